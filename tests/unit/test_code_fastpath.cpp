@@ -177,6 +177,11 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
       {"v[2] = 'a'; u = v[2] + 'b'", " u=ab"},
       {"u = 1; u /= 0", "error: Division by 0. u=1"},
       {"var k; k += 1", "error: Unknown variable k"},
+      // Builtin fields of self: read directly, stored through their setters.
+      {"x = 5; x += 2; y = x * 2; hspeed = 3; u = x + y + speed + self.x", " u=31"},
+      {"direction = 90; speed = 2; u = round(vspeed) + hspeed", " u=-2"},
+      {"x = 1; x /= 0", "error: Division by 0."},
+      {"x = 4; with (other) x = 9; u = x + other.x", " u=13"},
       // Statements the compiled form hands to the interpreter.
       {"u = 0; with (self) { u += 2; } switch (u) { case 2: u = 'two'; break; default: u = 0; }", " u=two"},
       {"globalvar g; g = 4; u = g * 2; global.h = 1; u += global.h", " u=9"},
