@@ -27,6 +27,13 @@ struct RScriptArguments {
   std::string script_name = "<unknown>";  // the running script's name
   bool relative = false;                  // argument_relative
   uint32_t writes = 0;                    // stores through argument variables
+  // Slots from this one on hold the real 0 and no string: every store to a
+  // slot goes through Write (or raises it), so calls save only below it.
+  int in_use = kSlots;
+  RValue& Write(int i) {
+    if (i >= in_use) in_use = i + 1;
+    return slot[i];
+  }
 };
 extern RScriptArguments g_Arguments;
 

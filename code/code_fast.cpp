@@ -283,6 +283,17 @@ int Repeat(const FastStep& s, RExecContext& c) {
 }
 
 int Exit(const FastStep&, RExecContext&) { return STATUS_EXIT; }
+
+// return with a pure value.
+int Return(const FastStep& s, RExecContext& c) {
+  double x;
+  if (!s.value->run(*s.value, c, x)) return Generic(s, c);
+  RValue& result = *c.result;
+  result.kind = VALUE_REAL;
+  result.val = x;
+  if (!result.str.empty()) result.str.clear();
+  return STATUS_EXIT;
+}
 int Break(const FastStep&, RExecContext&) { return STATUS_BREAK; }
 int Continue(const FastStep&, RExecContext&) { return STATUS_CONTINUE; }
 int Nothing(const FastStep&, RExecContext&) { return STATUS_OK; }
@@ -540,6 +551,11 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
       s.run = Repeat;
       break;
     case NODE_EXIT: s.run = Exit; break;
+    case NODE_RETURN:
+      if (!items[0].pure) break;
+      s.value = Compile(items[0]);
+      s.run = Return;
+      break;
     case NODE_BREAK: s.run = Break; break;
     case NODE_CONTINUE: s.run = Continue; break;
     case NODE_VAR: s.run = Nothing; break;

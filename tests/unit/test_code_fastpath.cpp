@@ -106,6 +106,15 @@ TEST_F(CodeFastPathTest, CodeFastPathArgumentSlotsInUseAreRestored) {
   }
 }
 
+TEST_F(CodeFastPathTest, CodeFastPathReturnsPureValues) {
+  AddScript("half", "return argument0 / 2");
+  AddScript("text", "var t; t = argument0; return t");
+  AddScript("broken", "return argument0 / 0");
+  EXPECT_EQ(Eval("half(5) + half(1)"), "3");
+  EXPECT_EQ(Eval("text('a') + text('b')"), "\"ab\"");
+  EXPECT_EQ(Eval("broken(1)"), "error: Division by 0.");
+}
+
 TEST_F(CodeFastPathTest, CodeFastPathRecursionKeepsEachCallsArguments) {
   AddScript("fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
   AddScript("depth", "if (argument0 <= 0) return argument1; return depth(argument0 - 1, argument1 + '.') + argument1");
