@@ -63,8 +63,9 @@ RValue& CVariableList::Ref(int32_t var_ind, int32_t arr_ind) {
 RValue& CVariableList::RefHinted(int32_t var_ind, int32_t arr_ind, int32_t& hint) {
   RVariable* var = FindHinted(var_ind, hint);
   if (var == nullptr) {
-    hint = v_numb();
-    return Ref(var_ind, arr_ind);
+    RValue& made = Ref(var_ind, arr_ind);
+    hint = HintOf(&v_vars.back());
+    return made;
   }
   return MakeCell(*var, arr_ind);
 }

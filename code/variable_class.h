@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/value.h"
@@ -44,13 +45,24 @@ class CVariableList {
   const RVariable* Find(int32_t var_ind) const;
   // Find with a caller-kept position hint (a syntax-tree node's cache):
   // the hinted entry when it holds var_ind, else a scan that updates hint.
+  // A hint is the entry's byte offset, only ever set here (0 at first), so
+  // the hot path needs no multiplication or division by the entry size.
   RVariable* FindHinted(int32_t var_ind, int32_t& hint) {
-    size_t at = static_cast<size_t>(hint);
-    if (at < v_vars.size() && v_vars[at].ind == var_ind && v_unique) [[likely]]
-      return &v_vars[at];
+    const char* begin = reinterpret_cast<const char*>(std::to_address(v_vars.begin()));
+    size_t bytes = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(v_vars.end())) - begin);
+    size_t at = static_cast<uint32_t>(hint);
+    if (at < bytes) [[likely]] {
+      RVariable* var = reinterpret_cast<RVariable*>(const_cast<char*>(begin) + at);
+      if (var->ind == var_ind && v_unique) [[likely]] return var;
+    }
     RVariable* var = Find(var_ind);
-    if (var != nullptr) hint = static_cast<int32_t>(var - v_vars.data());
+    if (var != nullptr) hint = HintOf(var);
     return var;
+  }
+  // The hint of an entry of this list.
+  int32_t HintOf(const RVariable* var) const {
+    return static_cast<int32_t>(reinterpret_cast<const char*>(var) -
+                                reinterpret_cast<const char*>(std::to_address(v_vars.begin())));
   }
   // Slot and Ref through FindHinted.
   RValue* SlotHinted(int32_t var_ind, int32_t arr_ind, int32_t& hint) {
