@@ -32,7 +32,7 @@ const CSprite* SpriteOf(int32_t index) { return Game().sprites.Get(index); }
 
 }  // namespace
 
-CInstance::CInstance(int32_t id, int32_t object) : i_id(id), i_objectindex(object) {
+CInstance::CInstance(int32_t id, int32_t object) : i_objectindex(object), i_id(id) {
   i_timer.fill(-1);
 }
 
@@ -45,8 +45,7 @@ void CInstance::Create(double x, double y, int32_t id, int32_t object) {
 
 void CInstance::Assign(const CInstance& other) { *this = other; }
 
-void CInstance::SetPosition(double x, double y) {
-  if (x == i_x && y == i_y) return;
+void CInstance::MoveTo(double x, double y) {
   i_x = x;
   i_y = y;
   UpdateBoundingBox();
@@ -168,7 +167,7 @@ void CInstance::SetTimer(int index, int32_t value) {
   if (index >= 0 && index < kAlarmCount) i_timer[static_cast<size_t>(index)] = value;
 }
 
-int32_t CInstance::ImageNumber() const {
+int32_t CInstance::SpriteImageNumber() const {
   const CSprite* s = SpriteOf(i_spriteindex);
   return s ? s->Numb() : 0;
 }
