@@ -128,8 +128,10 @@ bool Outcome(const CAction& action, CInstance* self, CInstance* other) {
   return IsTrue(result.val) != action.act_isnot;
 }
 
-// Plain action with the applies-to rule.
+// Plain action with the applies-to rule; an action that executes nothing
+// has nothing to apply.
 void ExecuteApplied(const CAction& action, CInstance* self, CInstance* other) {
+  if (action.act_exetype != EXE_CODE && action.act_exetype != EXE_FUNCTION) return;
   const int32_t who = action.act_useapplyto ? action.act_who : -1;
   if (who == -1) {
     Execute(action, self, other);

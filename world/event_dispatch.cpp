@@ -122,6 +122,7 @@ void Dispatch_Event(int32_t type, int32_t number) {
     const CEvent* event = Event_Lookup(object, type, number, &defining);
     const size_t count = list->size();
     for (size_t i = 0; i < count && i < list->size(); ++i) {
+      if (i + kDispatchPrefetchAhead < list->size()) Dispatch_Prefetch((*list)[i + kDispatchPrefetchAhead]);
       CInstance* inst = (*list)[i];
       if (inst->i_marked) continue;
       if (looked_up != g_generation) {

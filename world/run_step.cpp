@@ -31,7 +31,7 @@ bool Pending() { return Event_ChangePending(); }
 // Instances live in their own allocations: the walks ask for the first two
 // cache lines of an instance a few places ahead so that memory latency
 // overlaps the work on the current one.
-constexpr size_t kPrefetchAhead = 6;
+constexpr size_t kPrefetchAhead = 16;
 
 inline void PrefetchInstance(const CInstance* inst) {
   __builtin_prefetch(inst);
