@@ -122,7 +122,15 @@ void Dispatch_Event(int32_t type, int32_t number) {
     const CEvent* event = Event_Lookup(object, type, number, &defining);
     const size_t count = list->size();
     for (size_t i = 0; i < count && i < list->size(); ++i) {
-      if (i + kDispatchPrefetchAhead < list->size()) Dispatch_Prefetch((*list)[i + kDispatchPrefetchAhead]);
+      // Events run code, which reads the instance's own variables: their
+      // storage is asked for once the instance itself has arrived.
+      if (i + kDispatchPrefetchAhead < list->size()) {
+        const CInstance* ahead = (*list)[i + kDispatchPrefetchAhead];
+        Dispatch_Prefetch(ahead);
+        __builtin_prefetch(&ahead->i_vars);
+      }
+      if (i + kDispatchPrefetchAhead / 2 < list->size())
+        __builtin_prefetch((*list)[i + kDispatchPrefetchAhead / 2]->i_vars.v_vars.data());
       CInstance* inst = (*list)[i];
       if (inst->i_marked) continue;
       if (looked_up != g_generation) {
