@@ -7,8 +7,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "code/variable_class.h"
@@ -79,6 +81,14 @@ class alignas(64) CInstance {
   double i_timelineposition = 0.0;
   CVariableList i_vars;  // user variables
   VString i_initcode;
+
+  // Instances come from a pool of slots handed out in sequence (freed slots
+  // are reused first), so the walks over a room's instances read memory in
+  // order rather than wherever the general allocator put each record.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
   // A blank record (no object data applied): used for temporary instances.
   CInstance(int32_t id = 0, int32_t object = 0);

@@ -2,6 +2,8 @@
 // event up once per object and runs a lone plain action without the
 // statement engine; these tests pin what must stay as it was: changes to
 // events and objects in the middle of a walk, and every kind of lone action.
+#include <set>
+
 #include "world_test_support.h"
 
 namespace {
@@ -133,6 +135,28 @@ TEST_F(WorldDispatchWalkTest, StillInstancesKeepTheirMotionState) {
   StartGame();
   Steps(1);
   EXPECT_EQ(TakeOutput(), "100001 10 20 0 0 0 0;100002 30 40 0 0 0 0;100003 50 60.25 0.25 270 0.00 0.25;");
+}
+
+}  // namespace
+
+namespace {
+
+// Instance records come from a pool: many made and freed in turn stay
+// distinct, aligned for the cache and hold their own data.
+TEST(WorldInstancePoolTest, RecordsStayDistinctAcrossReuse) {
+  std::vector<std::unique_ptr<CInstance>> live;
+  for (int i = 0; i < 3000; ++i) live.push_back(std::make_unique<CInstance>(kFirstInstanceId + i, 0));
+  for (size_t i = 0; i < live.size(); i += 2) live[i].reset();
+  for (int i = 0; i < 2000; ++i) live.push_back(std::make_unique<CInstance>(200000 + i, 1));
+  std::set<const CInstance*> seen;
+  for (const auto& inst : live) {
+    if (inst == nullptr) continue;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(inst.get()) % alignof(CInstance), 0u);
+    EXPECT_TRUE(seen.insert(inst.get()).second);
+    EXPECT_EQ(inst->i_timer[0], -1);
+    EXPECT_EQ(inst->i_objectindex, inst->i_id >= 200000 ? 1 : 0);
+  }
+  EXPECT_EQ(seen.size(), 3500u);
 }
 
 }  // namespace
