@@ -235,6 +235,7 @@ inline const RValue* Interpreter::LeafValue(const RToken& node) {
       break;
     }
     case LEAF_ARGUMENT: value = &g_Arguments.slot[node.argument]; break;
+    case LEAF_FIELD: x = ctx_.self->*node.field; return true;
     default: return false;
   }
   if (value->kind != VALUE_REAL) return false;
@@ -835,6 +836,10 @@ int Interpreter::Eval(const RToken& node, RValue& out) {
   switch (node.kind) {
     case NODE_CONSTANT: CopyValue(out, node.value); return STATUS_OK;
     case NODE_SIMPLE_VARIABLE: {
+      if (node.leaf == LEAF_FIELD) {
+        StoreReal(out, ctx_.self->*node.field);
+        return STATUS_OK;
+      }
       if (const RValue* value = LeafValue(node)) {
         CopyValue(out, *value);
         return STATUS_OK;
@@ -989,7 +994,11 @@ uint8_t LeafOf(const RToken& node) {
   if (node.kind != NODE_SIMPLE_VARIABLE) return LEAF_NONE;
   if (node.ind < kUserVariableBase) {
     bool plain = node.ind2 == DESIGNATOR_PLAIN || node.ind2 == DESIGNATOR_SELF;
-    return plain && ArgumentSlotOf(node.ind) >= 0 ? LEAF_ARGUMENT : LEAF_NONE;
+    if (!plain) return LEAF_NONE;
+    if (ArgumentSlotOf(node.ind) >= 0) return LEAF_ARGUMENT;
+    bool field = node.ind >= 0 && node.ind < Variable_BuiltinCount() &&
+                 Variable_BuiltinGet(node.ind).real_field != nullptr;
+    return field ? LEAF_FIELD : LEAF_NONE;
   }
   return node.scope == SCOPE_NONE ? LEAF_NONE : LEAF_VARIABLE;
 }
@@ -1018,6 +1027,7 @@ void MarkTree(RToken& root) {
   root.scope = ScopeOf(root);
   root.leaf = LeafOf(root);
   if (root.leaf == LEAF_ARGUMENT) root.argument = static_cast<uint8_t>(ArgumentSlotOf(root.ind));
+  if (root.leaf == LEAF_FIELD) root.field = Variable_BuiltinGet(root.ind).real_field;
   root.pure = PureOf(root);
 }
 
@@ -1041,6 +1051,10 @@ int Code_ExecGeneric(RExecContext& ctx, const RToken& node) { return Interpreter
 
 int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* message, bool& truth) {
   return Interpreter(ctx).Condition(node, message, truth);
+}
+
+int Code_AssignFailed(RExecContext& ctx, const RToken& assignment) {
+  return Fail(ctx, assignment.position, "Cannot assign to the variable");
 }
 
 bool Code_LoopBudgetSpent(RExecContext& ctx, const RToken& loop) {

@@ -34,12 +34,17 @@ bool Constant(const FastNode& n, RExecContext&, double& x) {
   return true;
 }
 
+bool Field(const FastNode& n, RExecContext& c, double& x) {
+  x = c.self->*n.field;
+  return true;
+}
+
 bool Argument(const FastNode& n, RExecContext&, double& x) {
   return RealOf(&g_Arguments.slot[n.argument], x);
 }
 
 template <uint8_t Scope>
-bool Variable(const FastNode& n, RExecContext& c, double& x) {
+[[gnu::always_inline]] inline bool Variable(const FastNode& n, RExecContext& c, double& x) {
   CVariableList* list = ListOf<Scope>(n, c);
   if (list == nullptr) return false;
   RVariable* var = list->FindHinted(n.ind, n.hint);
@@ -64,16 +69,35 @@ bool Element(const FastNode& n, RExecContext& c, double& x) {
   return RealOf(list->SlotHinted(n.ind, position, n.hint), x);
 }
 
-template <int Op>
-bool Binary(const FastNode& n, RExecContext& c, double& x) {
-  double r;
-  return n.a->run(*n.a, c, x) && n.b->run(*n.b, c, r) && Code_BinaryRealFast(Op, x, r);
+// Operands read in place instead of through their routine: the common
+// shapes of loop counters, sums and comparisons.
+enum : int { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_PLAIN };
+
+int OperandKind(const RToken& node) {
+  if (node.leaf == LEAF_REAL_CONSTANT) return OPERAND_CONSTANT;
+  if (node.leaf != LEAF_VARIABLE) return OPERAND_ANY;
+  if (node.scope == SCOPE_LOCAL) return OPERAND_LOCAL;
+  return node.scope == SCOPE_PLAIN ? OPERAND_PLAIN : OPERAND_ANY;
 }
 
-// The right operand a real constant.
-template <int Op>
-bool BinaryConstant(const FastNode& n, RExecContext& c, double& x) {
-  return n.a->run(*n.a, c, x) && Code_BinaryRealFast(Op, x, n.constant);
+template <int Kind>
+[[gnu::always_inline]] inline bool Operand(const FastNode& n, RExecContext& c, double& x) {
+  if constexpr (Kind == OPERAND_CONSTANT) {
+    x = n.constant;
+    return true;
+  } else if constexpr (Kind == OPERAND_LOCAL) {
+    return Variable<SCOPE_LOCAL>(n, c, x);
+  } else if constexpr (Kind == OPERAND_PLAIN) {
+    return Variable<SCOPE_PLAIN>(n, c, x);
+  } else {
+    return n.run(n, c, x);
+  }
+}
+
+template <int Op, int Left, int Right>
+bool Binary(const FastNode& n, RExecContext& c, double& x) {
+  double r;
+  return Operand<Left>(*n.a, c, x) && Operand<Right>(*n.b, c, r) && Code_BinaryRealFast(Op, x, r);
 }
 
 bool BinaryOther(const FastNode& n, RExecContext& c, double& x) {
@@ -129,10 +153,29 @@ FastRoutine ElementRoutine(uint8_t scope, bool two) {
 #define FAST_OPERATORS(X) \
   X(210) X(211) X(212) X(213) X(214) X(215) X(201) X(202) X(216) X(204) X(205) X(206) X(207) X(208) X(209) X(101)
 
-FastRoutine BinaryRoutine(int op, bool constant_right) {
+template <int Op, int Left>
+FastRoutine BinaryRoutine(int right) {
+  switch (right) {
+    case OPERAND_CONSTANT: return Binary<Op, Left, OPERAND_CONSTANT>;
+    case OPERAND_LOCAL: return Binary<Op, Left, OPERAND_LOCAL>;
+    case OPERAND_PLAIN: return Binary<Op, Left, OPERAND_PLAIN>;
+    default: return Binary<Op, Left, OPERAND_ANY>;
+  }
+}
+
+template <int Op>
+FastRoutine BinaryRoutine(int left, int right) {
+  switch (left) {
+    case OPERAND_LOCAL: return BinaryRoutine<Op, OPERAND_LOCAL>(right);
+    case OPERAND_PLAIN: return BinaryRoutine<Op, OPERAND_PLAIN>(right);
+    default: return BinaryRoutine<Op, OPERAND_ANY>(right);
+  }
+}
+
+FastRoutine BinaryRoutine(int op, int left, int right) {
   switch (op) {
 #define FAST_CASE(op) \
-  case op: return constant_right ? BinaryConstant<op> : Binary<op>;
+  case op: return BinaryRoutine<op>(left, right);
     FAST_OPERATORS(FAST_CASE)
 #undef FAST_CASE
     default: return BinaryOther;
@@ -240,6 +283,17 @@ int Repeat(const FastStep& s, RExecContext& c) {
 }
 
 int Exit(const FastStep&, RExecContext&) { return STATUS_EXIT; }
+
+// return with a pure value.
+int Return(const FastStep& s, RExecContext& c) {
+  double x;
+  if (!s.value->run(*s.value, c, x)) return Generic(s, c);
+  RValue& result = *c.result;
+  result.kind = VALUE_REAL;
+  result.val = x;
+  if (!result.str.empty()) result.str.clear();
+  return STATUS_EXIT;
+}
 int Break(const FastStep&, RExecContext&) { return STATUS_BREAK; }
 int Continue(const FastStep&, RExecContext&) { return STATUS_CONTINUE; }
 int Nothing(const FastStep&, RExecContext&) { return STATUS_OK; }
@@ -266,19 +320,19 @@ template <uint8_t Scope>
 }
 
 // name = pure real.
-template <uint8_t Scope>
+template <uint8_t Scope, int Value>
 int AssignVariable(const FastStep& s, RExecContext& c) {
   double x;
-  if (!s.value->run(*s.value, c, x)) return Generic(s, c);
+  if (!Operand<Value>(*s.value, c, x)) return Generic(s, c);
   StoreReal(StoreList<Scope>(s, c)->RefHinted(s.ind, 0, s.hint), x);
   return STATUS_OK;
 }
 
 // name op= pure real, on a stored real.
-template <uint8_t Scope, int Op>
+template <uint8_t Scope, int Op, int Value>
 int UpdateVariable(const FastStep& s, RExecContext& c) {
   double x;
-  if (!s.value->run(*s.value, c, x)) return Generic(s, c);
+  if (!Operand<Value>(*s.value, c, x)) return Generic(s, c);
   FastNode read;
   read.ind = s.ind;
   CVariableList* list = ListOf<Scope>(read, c);
@@ -301,33 +355,79 @@ int AssignElement(const FastStep& s, RExecContext& c) {
   return STATUS_OK;
 }
 
+// A builtin field of self = pure real, through its setter (which keeps the
+// derived state); op= combines with the field first.
+template <int Op>
+int AssignField(const FastStep& s, RExecContext& c) {
+  double x;
+  if (!s.value->run(*s.value, c, x)) return Generic(s, c);
+  if constexpr (Op != 0) {
+    double current = c.self->*s.field;
+    if (!Code_BinaryRealFast(Op, current, x)) return Generic(s, c);
+    x = current;
+  }
+  RValue value;
+  value.val = x;
+  if (!s.setter(c.self, 0, value)) return Code_AssignFailed(c, *s.token);
+  return STATUS_OK;
+}
+
+StepRoutine AssignFieldRoutine(int symbol) {
+  switch (symbol) {
+    case 101: return AssignField<0>;
+    case 102: return AssignField<210>;
+    case 103: return AssignField<211>;
+    case 104: return AssignField<212>;
+    case 105: return AssignField<213>;
+    default: return GenericStep;
+  }
+}
+
 #define FAST_SCOPES(X) X(SCOPE_LOCAL) X(SCOPE_PLAIN) X(SCOPE_SELF) X(SCOPE_OTHER) X(SCOPE_GLOBAL)
 
-StepRoutine AssignVariableRoutine(uint8_t scope) {
+template <uint8_t Scope>
+StepRoutine AssignVariableRoutine(int value) {
+  switch (value) {
+    case OPERAND_CONSTANT: return AssignVariable<Scope, OPERAND_CONSTANT>;
+    case OPERAND_LOCAL: return AssignVariable<Scope, OPERAND_LOCAL>;
+    default: return AssignVariable<Scope, OPERAND_ANY>;
+  }
+}
+
+StepRoutine AssignVariableRoutine(uint8_t scope, int value) {
   switch (scope) {
 #define SCOPE_CASE(scope) \
-  case scope: return AssignVariable<scope>;
+  case scope: return AssignVariableRoutine<scope>(value);
     FAST_SCOPES(SCOPE_CASE)
 #undef SCOPE_CASE
     default: return GenericStep;
   }
 }
 
+template <uint8_t Scope, int Op>
+StepRoutine UpdateRoutine(int value) {
+  switch (value) {
+    case OPERAND_CONSTANT: return UpdateVariable<Scope, Op, OPERAND_CONSTANT>;
+    case OPERAND_LOCAL: return UpdateVariable<Scope, Op, OPERAND_LOCAL>;
+    default: return UpdateVariable<Scope, Op, OPERAND_ANY>;
+  }
+}
+
 template <uint8_t Scope>
-StepRoutine UpdateRoutine(int op) {
+StepRoutine UpdateRoutine(int op, int value) {
   switch (op) {
-    case 210: return UpdateVariable<Scope, 210>;
-    case 211: return UpdateVariable<Scope, 211>;
-    case 212: return UpdateVariable<Scope, 212>;
-    case 213: return UpdateVariable<Scope, 213>;
+    case 210: return UpdateRoutine<Scope, 210>(value);
+    case 211: return UpdateRoutine<Scope, 211>(value);
+    case 212: return UpdateRoutine<Scope, 212>(value);
+    case 213: return UpdateRoutine<Scope, 213>(value);
     default: return GenericStep;
   }
 }
 
-StepRoutine UpdateVariableRoutine(uint8_t scope, int op) {
+StepRoutine UpdateVariableRoutine(uint8_t scope, int op, int value) {
   switch (scope) {
 #define SCOPE_CASE(scope) \
-  case scope: return UpdateRoutine<scope>(op);
+  case scope: return UpdateRoutine<scope>(op, value);
     FAST_SCOPES(SCOPE_CASE)
 #undef SCOPE_CASE
     default: return GenericStep;
@@ -366,19 +466,19 @@ const FastNode* FastExpr::Compile(const RToken& node) {
       n.argument = node.argument;
       return &n;
     case LEAF_VARIABLE: n.run = VariableRoutine(node.scope); return &n;
+    case LEAF_FIELD:
+      n.run = Field;
+      n.field = node.field;
+      return &n;
     default: break;
   }
   switch (node.kind) {
-    case NODE_BINARY: {
-      const RToken& right = node.items[1];
-      bool constant_right = right.leaf == LEAF_REAL_CONSTANT;
-      n.run = BinaryRoutine(node.ind, constant_right);
-      n.a = Compile(node.items[0]);
+    case NODE_BINARY:
+      n.run = BinaryRoutine(node.ind, OperandKind(node.items[0]), OperandKind(node.items[1]));
       if (n.run == BinaryOther) n.constant = node.ind;
-      if (constant_right && n.run != BinaryOther) n.constant = right.value.val;
-      else n.b = Compile(right);
+      n.a = Compile(node.items[0]);
+      n.b = Compile(node.items[1]);
       return &n;
-    }
     case NODE_UNARY:
       n.a = Compile(node.items[0]);
       n.run = node.ind == 203 ? Not : node.ind == 211 ? Negate : node.ind == 210 ? Plus : Never;
@@ -451,6 +551,11 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
       s.run = Repeat;
       break;
     case NODE_EXIT: s.run = Exit; break;
+    case NODE_RETURN:
+      if (!items[0].pure) break;
+      s.value = Compile(items[0]);
+      s.run = Return;
+      break;
     case NODE_BREAK: s.run = Break; break;
     case NODE_CONTINUE: s.run = Continue; break;
     case NODE_VAR: s.run = Nothing; break;
@@ -468,8 +573,15 @@ void FastExpr::CompileAssign(const RToken& node, FastStep& s) {
   if (!expression.pure) return;
   s.ind = variable.ind;
   if (variable.leaf == LEAF_VARIABLE) {
-    s.run = node.ind == 101 ? AssignVariableRoutine(variable.scope)
-                            : UpdateVariableRoutine(variable.scope, AssignOperator(node.ind));
+    int value = OperandKind(expression);
+    s.run = node.ind == 101 ? AssignVariableRoutine(variable.scope, value)
+                            : UpdateVariableRoutine(variable.scope, AssignOperator(node.ind), value);
+  } else if (variable.leaf == LEAF_FIELD) {
+    const RBuiltinVariable& builtin = Variable_BuiltinGet(variable.ind);
+    if (!builtin.can_set || builtin.setter == nullptr) return;
+    s.field = variable.field;
+    s.setter = builtin.setter;
+    s.run = AssignFieldRoutine(node.ind);
   } else if (variable.pure && variable.kind == NODE_VARIABLE && node.ind == 101) {
     bool two = variable.items.size() == 3;
     s.index_a = Compile(variable.items[1]);

@@ -31,6 +31,7 @@ struct FastNode {
   int32_t ind = 0;              // variable index
   mutable int32_t hint = 0;     // where the variable was last found
   uint8_t argument = 0;         // argument slot
+  double CInstance::*field = nullptr;  // builtin real field of self
 };
 
 // A statement with the routine for its shape: blocks, loops and ifs whose
@@ -51,6 +52,8 @@ struct FastStep {
   int32_t count = 0;
   int32_t ind = 0;
   mutable int32_t hint = 0;
+  double CInstance::*field = nullptr;  // builtin real field of self
+  BuiltinSetter setter = nullptr;      // and its setter
 };
 
 class FastExpr {
@@ -82,6 +85,8 @@ int Code_ExecGeneric(RExecContext& ctx, const RToken& node);
 int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* message, bool& truth);
 // Counts a loop iteration; true when the step budget is spent (reported).
 bool Code_LoopBudgetSpent(RExecContext& ctx, const RToken& loop);
+// Reports a store the variable refused; returns the error status.
+int Code_AssignFailed(RExecContext& ctx, const RToken& assignment);
 
 // The binary operator of a compound assignment symbol (+= -= *= /= |= &= ^=).
 inline int AssignOperator(int symbol) {

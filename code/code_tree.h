@@ -77,8 +77,10 @@ enum : uint8_t {
   LEAF_REAL_CONSTANT,  // a real constant
   LEAF_VARIABLE,       // a simple user variable with a scope
   LEAF_ARGUMENT,       // argument0 .. argument15 of self or without designator
+  LEAF_FIELD,          // a builtin variable of self that is a real field
 };
 
+class CInstance;
 class FastExpr;
 
 // The compiled form of a node. It points into the tree it was built from,
@@ -114,6 +116,7 @@ struct RToken {
   uint8_t leaf = LEAF_NONE;
   uint8_t scope = SCOPE_NONE;
   uint8_t argument = 0;  // the slot of a LEAF_ARGUMENT node
+  double CInstance::*field = nullptr;  // the field of a LEAF_FIELD node
   // Reads only (constants, user and argument variables, array elements with
   // such indices) under unary and binary operators: evaluating it has no
   // effect, so a fast path may try it and leave errors to the generic one.

@@ -106,6 +106,15 @@ TEST_F(CodeFastPathTest, CodeFastPathArgumentSlotsInUseAreRestored) {
   }
 }
 
+TEST_F(CodeFastPathTest, CodeFastPathReturnsPureValues) {
+  AddScript("half", "return argument0 / 2");
+  AddScript("text", "var t; t = argument0; return t");
+  AddScript("broken", "return argument0 / 0");
+  EXPECT_EQ(Eval("half(5) + half(1)"), "3");
+  EXPECT_EQ(Eval("text('a') + text('b')"), "\"ab\"");
+  EXPECT_EQ(Eval("broken(1)"), "error: Division by 0.");
+}
+
 TEST_F(CodeFastPathTest, CodeFastPathRecursionKeepsEachCallsArguments) {
   AddScript("fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
   AddScript("depth", "if (argument0 <= 0) return argument1; return depth(argument0 - 1, argument1 + '.') + argument1");
@@ -177,6 +186,11 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
       {"v[2] = 'a'; u = v[2] + 'b'", " u=ab"},
       {"u = 1; u /= 0", "error: Division by 0. u=1"},
       {"var k; k += 1", "error: Unknown variable k"},
+      // Builtin fields of self: read directly, stored through their setters.
+      {"x = 5; x += 2; y = x * 2; hspeed = 3; u = x + y + speed + self.x", " u=31"},
+      {"direction = 90; speed = 2; u = round(vspeed) + hspeed", " u=-2"},
+      {"x = 1; x /= 0", "error: Division by 0."},
+      {"x = 4; with (other) x = 9; u = x + other.x", " u=13"},
       // Statements the compiled form hands to the interpreter.
       {"u = 0; with (self) { u += 2; } switch (u) { case 2: u = 'two'; break; default: u = 0; }", " u=two"},
       {"globalvar g; g = 4; u = g * 2; global.h = 1; u += global.h", " u=9"},
