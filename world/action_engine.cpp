@@ -81,6 +81,14 @@ void SetRelativeFlag(const CAction& action) {
 void ExecuteCode(const CAction& action, CInstance* self, CInstance* other, RValue& result) {
   if (action.act_codecode == nullptr) return;
   const int count = std::min(action.act_argumentcount, kMaxActionArgs);
+  if (count <= 0) {
+    // Plain code (every code action once compiled): no slots to keep.
+    const bool saved_relative = g_Arguments.relative;
+    SetRelativeFlag(action);
+    Code_RunAction(*action.act_codecode, self, other, result);
+    g_Arguments.relative = saved_relative;
+    return;
+  }
   RValue saved[kMaxActionArgs];
   for (int i = 0; i < count; ++i) saved[i] = g_Arguments.slot[i];
   const bool saved_relative = g_Arguments.relative;
@@ -120,8 +128,10 @@ bool Outcome(const CAction& action, CInstance* self, CInstance* other) {
   return IsTrue(result.val) != action.act_isnot;
 }
 
-// Plain action with the applies-to rule.
+// Plain action with the applies-to rule; an action that executes nothing
+// has nothing to apply.
 void ExecuteApplied(const CAction& action, CInstance* self, CInstance* other) {
+  if (action.act_exetype != EXE_CODE && action.act_exetype != EXE_FUNCTION) return;
   const int32_t who = action.act_useapplyto ? action.act_who : -1;
   if (who == -1) {
     Execute(action, self, other);
@@ -325,7 +335,8 @@ std::string Event_ErrorPlace() {
          ToUtf8(Game().objects.Name(c.object)) + ":";
 }
 
-bool Event_ChangePending() { return RunnerForm().pending_transition != TRANSITION_NONE; }
+static_assert(TRANSITION_NONE == -1, "Event_ChangePending tests for -1");
+const int* const action_engine_detail::pending_transition = &RunnerForm().pending_transition;
 
 const CEvent* Event_Lookup(int32_t object, int32_t type, int32_t number, int32_t* defining) {
   if (type < 0 || type >= kEventTypeCount || number < 0) return nullptr;
@@ -362,18 +373,41 @@ bool Object_IsDecendentOf(int32_t object, int32_t objind) {
   return false;
 }
 
+namespace {
+
+// One action that is not a control action runs exactly as the statement
+// engine would run it (context action 0, then the applies-to rule), without
+// building the engine.
+bool IsSinglePlainAction(const CEvent& event) {
+  if (event.e_actions.size() != 1) return false;
+  const CAction& action = event.e_actions.front();
+  return action.act_kind != ACT_BEGIN && action.act_kind != ACT_REPEAT && action.act_kind != ACT_EXIT &&
+         !action.act_isquestion;
+}
+
+}  // namespace
+
 void Event_Run(const CEvent& event, CInstance* self, CInstance* other) {
+  if (IsSinglePlainAction(event) && !Event_ChangePending()) {
+    g_context.action = 0;
+    ExecuteApplied(event.e_actions.front(), self, other);
+    return;
+  }
   StatementEngine(event, self, other).RunAll();
+}
+
+void Event_RunResolved(const CEvent& event, int32_t defining, int32_t type, int32_t number,
+                       CInstance* self, CInstance* other) {
+  ContextScope scope(defining, type, number);
+  ObjectRunScope running;  // game code may change or delete this event
+  Event_Run(event, self, other);
 }
 
 void PerformEvent(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t number) {
   if (Event_ChangePending()) return;
   int32_t defining = object;
   const CEvent* event = Event_Lookup(object, type, number, &defining);
-  if (event == nullptr) return;
-  ContextScope scope(defining, type, number);
-  ObjectRunScope running;  // game code may change or delete this event
-  Event_Run(*event, self, other);
+  if (event != nullptr) Event_RunResolved(*event, defining, type, number, self, other);
 }
 
 void PerformEventInstance(CInstance* self, CInstance* other, int32_t type, int32_t number) {

@@ -38,8 +38,13 @@ bool Object_HasEventRecursive(int32_t object, int32_t type);
 // True when objind is the parent, grandparent ... of object.
 bool Object_IsDecendentOf(int32_t object, int32_t objind);
 
+namespace action_engine_detail {
+// The runner's pending transition (TRANSITION_NONE, -1, when none); read on
+// every event and every step of a walk, so it is reached without a call.
+extern const int* const pending_transition;
+}  // namespace action_engine_detail
 // True while a room change, restart, end, load or abort is pending.
-bool Event_ChangePending();
+inline bool Event_ChangePending() { return *action_engine_detail::pending_transition != -1; }
 
 void PerformEvent(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t number);
 void PerformEventInstance(CInstance* self, CInstance* other, int32_t type, int32_t number);
@@ -50,6 +55,10 @@ void PerformEventAll(int32_t type, int32_t number);
 void PerformMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
 // Runs an action list directly (tests, time lines).
 void Event_Run(const CEvent& event, CInstance* self, CInstance* other);
+// Runs an event already looked up (defining: the object that holds it) as
+// PerformEvent does after its lookup: with its context and run scope.
+void Event_RunResolved(const CEvent& event, int32_t defining, int32_t type, int32_t number,
+                       CInstance* self, CInstance* other);
 
 // Start-up: compiles every action of every object (index order, types 0..11,
 // numbers ascending) / of every time line. False at the first failure,

@@ -28,6 +28,9 @@ std::vector<DispatchList> g_lists[kEventTypeCount];
 std::vector<std::pair<int32_t, int32_t>> g_pairs;
 const DispatchList g_empty;
 bool g_stale = false;
+// Counts the calls of Dispatch_Build: every change to events or parents
+// makes one, so an event looked up in a walk stays right while it is equal.
+uint64_t g_generation = 0;
 
 constexpr int kMaxParentDepth = 10000;
 
@@ -84,6 +87,7 @@ void RefreshIfStale() {
 }  // namespace
 
 void Dispatch_Build() {
+  ++g_generation;
   if (Object_Running())
     g_stale = true;
   else
@@ -102,7 +106,44 @@ const std::vector<std::pair<int32_t, int32_t>>& Dispatch_CollisionPairs() {
   return g_pairs;
 }
 
+// The walk of Dispatch_ForEach with PerformEventInstance as the visit, the
+// event looked up once per object: every instance of a direct list has that
+// object, and events only change through Dispatch_Build. An instance whose
+// object changed meanwhile, or any change to the events, goes back to the
+// lookup per instance.
 void Dispatch_Event(int32_t type, int32_t number) {
-  Dispatch_ForEach(type, number,
-                   [&](CInstance* inst) { PerformEventInstance(inst, inst, type, number); });
+  const DispatchList& objects = Dispatch_List(type, number);
+  ObjectRunScope walking;
+  for (int32_t object : objects) {
+    const InstanceRefList* list = Instance_ObjectList(object);
+    if (list == nullptr) continue;
+    uint64_t looked_up = g_generation;
+    int32_t defining = object;
+    const CEvent* event = Event_Lookup(object, type, number, &defining);
+    const size_t count = list->size();
+    for (size_t i = 0; i < count && i < list->size(); ++i) {
+      // Events run code, which reads the instance's own variables: their
+      // storage is asked for once the instance itself has arrived.
+      if (i + kDispatchPrefetchAhead < list->size()) {
+        const CInstance* ahead = (*list)[i + kDispatchPrefetchAhead];
+        Dispatch_Prefetch(ahead);
+        __builtin_prefetch(&ahead->i_vars);
+      }
+      if (i + kDispatchPrefetchAhead / 2 < list->size())
+        __builtin_prefetch((*list)[i + kDispatchPrefetchAhead / 2]->i_vars.v_vars.data());
+      CInstance* inst = (*list)[i];
+      if (inst->i_marked) continue;
+      if (looked_up != g_generation) {
+        looked_up = g_generation;
+        defining = object;
+        event = Event_Lookup(object, type, number, &defining);
+      }
+      if (inst->i_objectindex != object) {
+        PerformEventInstance(inst, inst, type, number);
+      } else if (event != nullptr && !Event_ChangePending()) {
+        Event_RunResolved(*event, defining, type, number, inst, inst);
+      }
+      if (Event_ChangePending()) return;
+    }
+  }
 }

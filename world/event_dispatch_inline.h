@@ -5,6 +5,17 @@
 #include "world/instance_list.h"
 #include "world/object_table.h"
 
+constexpr size_t kDispatchPrefetchAhead = 16;
+
+// The first three cache lines of an instance: flags, position, motion,
+// animation and the alarm clocks.
+inline void Dispatch_Prefetch(const CInstance* inst) {
+  const char* at = reinterpret_cast<const char*>(inst);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 64);
+  __builtin_prefetch(at + 128);
+}
+
 template <class Visit>
 void Dispatch_ForEach(int32_t type, int32_t number, Visit&& visit) {
   const DispatchList& objects = Dispatch_List(type, number);
@@ -18,6 +29,9 @@ void Dispatch_ForEach(int32_t type, int32_t number, Visit&& visit) {
     // skipped; instances added meanwhile are not visited.
     const size_t count = list->size();
     for (size_t i = 0; i < count && i < list->size(); ++i) {
+      // The instances live in their own allocations: the one a few places
+      // ahead is asked for while this one runs.
+      if (i + kDispatchPrefetchAhead < list->size()) Dispatch_Prefetch((*list)[i + kDispatchPrefetchAhead]);
       CInstance* inst = (*list)[i];
       if (inst->i_marked) continue;
       visit(inst);

@@ -30,9 +30,83 @@ double Wrap360(double v) { return v - std::floor(v / 360.0) * 360.0; }
 
 const CSprite* SpriteOf(int32_t index) { return Game().sprites.Get(index); }
 
+// --- the instance pool ---------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;  // the address checker sees every record on its own
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr std::size_t kSlotSize = sizeof(CInstance);
+constexpr std::size_t kSlotAlign = alignof(CInstance);
+constexpr std::size_t kSlotsPerChunk = 1024;
+
+// Chunks are never returned: a freed slot goes on the free list and is the
+// next one handed out. The pool itself is never destroyed, so instances
+// freed during exit still have somewhere to go.
+struct InstancePool {
+  std::vector<void*> chunks;
+  std::vector<void*> free_slots;
+  char* next = nullptr;
+  char* end = nullptr;
+
+  void* Take() {
+    if (!free_slots.empty()) {
+      void* slot = free_slots.back();
+      free_slots.pop_back();
+      return slot;
+    }
+    if (next == end) {
+      const std::size_t bytes = kSlotSize * kSlotsPerChunk;
+      void* chunk = ::operator new(bytes, std::align_val_t(kSlotAlign));
+      chunks.push_back(chunk);
+      next = static_cast<char*>(chunk);
+      end = next + bytes;
+    }
+    void* slot = next;
+    next += kSlotSize;
+    return slot;
+  }
+};
+
+InstancePool& Pool() {
+  static InstancePool* pool = new InstancePool;
+  return *pool;
+}
+
+void* TakeSlot(std::size_t size) {
+  if (!kPooled || size != kSlotSize) return ::operator new(size, std::align_val_t(kSlotAlign));
+  return Pool().Take();
+}
+
+void GiveSlot(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  if (!kPooled || size != kSlotSize) {
+    ::operator delete(p, std::align_val_t(kSlotAlign));
+    return;
+  }
+  try {
+    Pool().free_slots.push_back(p);
+  } catch (const std::bad_alloc&) {
+    // Without room to remember the slot it stays unused.
+  }
+}
+
 }  // namespace
 
-CInstance::CInstance(int32_t id, int32_t object) : i_id(id), i_objectindex(object) {
+void* CInstance::operator new(std::size_t size) { return TakeSlot(size); }
+void* CInstance::operator new(std::size_t size, std::align_val_t) { return TakeSlot(size); }
+void CInstance::operator delete(void* p, std::size_t size) noexcept { GiveSlot(p, size); }
+void CInstance::operator delete(void* p, std::size_t size, std::align_val_t) noexcept { GiveSlot(p, size); }
+
+CInstance::CInstance(int32_t id, int32_t object) : i_objectindex(object), i_id(id) {
   i_timer.fill(-1);
 }
 
@@ -45,8 +119,7 @@ void CInstance::Create(double x, double y, int32_t id, int32_t object) {
 
 void CInstance::Assign(const CInstance& other) { *this = other; }
 
-void CInstance::SetPosition(double x, double y) {
-  if (x == i_x && y == i_y) return;
+void CInstance::MoveTo(double x, double y) {
   i_x = x;
   i_y = y;
   UpdateBoundingBox();
@@ -168,7 +241,7 @@ void CInstance::SetTimer(int index, int32_t value) {
   if (index >= 0 && index < kAlarmCount) i_timer[static_cast<size_t>(index)] = value;
 }
 
-int32_t CInstance::ImageNumber() const {
+int32_t CInstance::SpriteImageNumber() const {
   const CSprite* s = SpriteOf(i_spriteindex);
   return s ? s->Numb() : 0;
 }

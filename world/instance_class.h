@@ -7,8 +7,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "code/variable_class.h"
@@ -20,57 +22,73 @@ class CObject;
 constexpr int32_t kFirstInstanceId = 100000;
 constexpr int kAlarmCount = 12;
 
-class CInstance {
+class alignas(64) CInstance {
  public:
-  int32_t i_id = 0;
+  // The fields are grouped for the step loop's walks over all instances:
+  // the first cache line holds what every walk reads (flags, object,
+  // position and the previous position), the second the motion, path,
+  // time line and animation speeds, the third the alarm clocks; the rest
+  // follows.
+  bool i_marked = false;       // destroyed; removed at the next RemoveMarked
+  bool i_deactivated = false;  // to be (or being) kept out of the active list
+  bool i_timelinerunning = false;
+  bool i_visible = true;
+  int32_t i_objectindex = 0;
   int32_t i_spriteindex = -1;
+  int32_t i_pathindex = -1;
+  double i_x = 0.0;
+  double i_y = 0.0;
+  double i_xprevious = 0.0;
+  double i_yprevious = 0.0;
+  double i_pathposition = 0.0;
+  double i_pathpositionprevious = 0.0;
+
+  double i_hspeed = 0.0;
+  double i_vspeed = 0.0;
+  double i_friction = 0.0;
+  double i_gravity = 0.0;
+  double i_pathspeed = 0.0;
+  double i_timelinespeed = 1.0;
   double i_imageindex = 0.0;
   double i_imagespeed = 1.0;
+
+  std::array<int32_t, kAlarmCount> i_timer;
+  int32_t i_id = 0;
+  int32_t i_maskindex = -1;
+  CObject* i_object = nullptr;  // not owned
+
   double i_imagescalex = 1.0;
   double i_imagescaley = 1.0;
   double i_imageangle = 0.0;
   double i_imagealpha = 1.0;
   uint32_t i_imageblend = 0xFFFFFF;
-  int32_t i_maskindex = -1;
-  double i_depth = 0.0;
-  double i_x = 0.0;
-  double i_y = 0.0;
-  double i_xstart = 0.0;
-  double i_ystart = 0.0;
-  double i_xprevious = 0.0;
-  double i_yprevious = 0.0;
-  double i_direction = 0.0;
-  double i_speed = 0.0;
-  double i_friction = 0.0;
-  double i_gravitydir = 270.0;
-  double i_gravity = 0.0;
-  double i_hspeed = 0.0;
-  double i_vspeed = 0.0;
-  TRect i_bbox{-100000, -100000, -100000, -100000};
-  bool i_visible = true;
   bool i_solid = false;
   bool i_persistent = false;
-  int32_t i_objectindex = 0;
-  CObject* i_object = nullptr;  // not owned
-  std::array<int32_t, kAlarmCount> i_timer;
-  CVariableList i_vars;  // user variables
-  bool i_marked = false;       // destroyed; removed at the next RemoveMarked
-  bool i_deactivated = false;  // to be (or being) kept out of the active list
-  int32_t i_pathindex = -1;
-  double i_pathposition = 0.0;
-  double i_pathpositionprevious = 0.0;
-  double i_pathspeed = 0.0;
+  bool i_timelineloop = false;
+  double i_depth = 0.0;
+  double i_xstart = 0.0;
+  double i_ystart = 0.0;
+  double i_direction = 0.0;
+  double i_speed = 0.0;
+  double i_gravitydir = 270.0;
+  TRect i_bbox{-100000, -100000, -100000, -100000};
   double i_pathscale = 1.0;
   double i_pathorientation = 0.0;
   int32_t i_pathend = 0;
+  int32_t i_timelineindex = -1;
   double i_pathxstart = 0.0;
   double i_pathystart = 0.0;
-  int32_t i_timelineindex = -1;
   double i_timelineposition = 0.0;
-  double i_timelinespeed = 1.0;
-  bool i_timelinerunning = false;
-  bool i_timelineloop = false;
+  CVariableList i_vars;  // user variables
   VString i_initcode;
+
+  // Instances come from a pool of slots handed out in sequence (freed slots
+  // are reused first), so the walks over a room's instances read memory in
+  // order rather than wherever the general allocator put each record.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
   // A blank record (no object data applied): used for temporary instances.
   CInstance(int32_t id = 0, int32_t object = 0);
@@ -81,7 +99,11 @@ class CInstance {
   // the variables included; the object pointer is shared).
   void Assign(const CInstance& other);
 
-  void SetPosition(double x, double y);
+  // Nothing changes (and the box is kept) when the position is the same.
+  void SetPosition(double x, double y) {
+    if (x == i_x && y == i_y) return;
+    MoveTo(x, y);
+  }
   void SetSpriteIndex(int32_t sprite);
   void SetMaskIndex(int32_t mask);
   void SetObjectIndex(int32_t object);
@@ -102,12 +124,14 @@ class CInstance {
   int32_t GetTimer(int index) const;
   void SetTimer(int index, int32_t value);
   // Image count of the sprite, 0 for a missing sprite.
-  int32_t ImageNumber() const;
+  int32_t ImageNumber() const { return i_spriteindex < 0 ? 0 : SpriteImageNumber(); }
   // True when the sprite or mask sprite exists (the instance has a shape).
   bool HasShape() const;
   void UpdateBoundingBox();
 
  private:
+  void MoveTo(double x, double y);
+  int32_t SpriteImageNumber() const;
   void SpeedsFromDirection();
   void DirectionFromSpeeds();
 };

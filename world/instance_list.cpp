@@ -119,9 +119,18 @@ void Instance_SpriteChanged(int32_t sprite) {
   UpdateBoxesOf(g_lists.deactivated, sprite);
 }
 
+// Most steps destroy nothing: the scan for a first marked instance fetches
+// the instances ahead, and the list is only rewritten from there.
 void Instance_RemoveMarked() {
   InstanceOwnerList& active = g_lists.active;
-  auto kept = std::remove_if(active.begin(), active.end(),
+  constexpr size_t kAhead = 16;
+  size_t first = 0;
+  for (; first < active.size(); ++first) {
+    if (first + kAhead < active.size()) __builtin_prefetch(active[first + kAhead].get());
+    if (active[first]->i_marked) break;
+  }
+  if (first == active.size()) return;
+  auto kept = std::remove_if(active.begin() + static_cast<std::ptrdiff_t>(first), active.end(),
                              [](const std::unique_ptr<CInstance>& inst) { return inst->i_marked; });
   if (kept == active.end()) return;
   active.erase(kept, active.end());

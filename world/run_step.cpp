@@ -28,12 +28,25 @@ constexpr int32_t kOtherCloseButton = 30;
 
 bool Pending() { return Event_ChangePending(); }
 
+// Instances live in their own allocations: the walks ask for the first two
+// cache lines of an instance a few places ahead so that memory latency
+// overlaps the work on the current one.
+constexpr size_t kPrefetchAhead = 16;
+
+inline void PrefetchInstance(const CInstance* inst) {
+  __builtin_prefetch(inst);
+  __builtin_prefetch(reinterpret_cast<const char*>(inst) + 64);
+}
+
 // Calls visit(inst) for the active instances present when it starts.
 template <class Visit>
 void ForEachActive(Visit&& visit) {
   InstanceOwnerList& active = Instance_Lists().active;
   const size_t count = active.size();
-  for (size_t i = 0; i < count && i < active.size(); ++i) visit(active[i].get());
+  for (size_t i = 0; i < count && i < active.size(); ++i) {
+    if (i + kPrefetchAhead < active.size()) PrefetchInstance(active[i + kPrefetchAhead].get());
+    visit(active[i].get());
+  }
 }
 
 // --- time lines --------------------------------------------------------------------
@@ -179,7 +192,10 @@ void World_SetStepHooks(const RWorldStepHooks& hooks) {
 }
 
 void Step_SavePrevious() {
-  for (auto& inst : Instance_Lists().active) {
+  InstanceOwnerList& active = Instance_Lists().active;
+  for (size_t i = 0; i < active.size(); ++i) {
+    if (i + kPrefetchAhead < active.size()) PrefetchInstance(active[i + kPrefetchAhead].get());
+    CInstance* inst = active[i].get();
     inst->i_xprevious = inst->i_x;
     inst->i_yprevious = inst->i_y;
     inst->i_pathpositionprevious = inst->i_pathposition;
@@ -243,10 +259,14 @@ void Step_Mouse() {
   if (in.wheel_down && !Pending()) MouseGlobal(61);
 }
 
+// Friction and gravity change nothing when both are 0, and the path step
+// nothing off a path or at path speed 0; the position only changes (with
+// its box) when it moves.
 void Step_Motion() {
   ForEachActive([](CInstance* inst) {
-    inst->Adapt_Speed();
-    if (g_hooks.adapt_path && g_hooks.adapt_path(inst))
+    if (inst->i_friction != 0.0 || inst->i_gravity != 0.0) inst->Adapt_Speed();
+    if (inst->i_pathindex >= 0 && inst->i_pathspeed != 0.0 && g_hooks.adapt_path &&
+        g_hooks.adapt_path(inst))
       PerformEventInstance(inst, inst, ev_other, kOtherEndOfPath);
     inst->SetPosition(inst->i_x + inst->i_hspeed, inst->i_y + inst->i_vspeed);
   });

@@ -17,7 +17,8 @@ struct RWorldStepHooks {
   // Collision_Point with the mouse position (default: the bounding box
   // contains the point).
   bool (*collision_point)(CInstance* inst, double x, double y) = nullptr;
-  // Adapt_Path: advances on the path; true when its end was reached.
+  // Adapt_Path: advances on the path; true when its end was reached. Only
+  // called for an instance on a path (index 0 or more) with a path speed.
   bool (*adapt_path)(CInstance* inst) = nullptr;
   // Window to room coordinates of the mouse (default: unchanged).
   void (*mouse_to_room)(int wx, int wy, double& rx, double& ry) = nullptr;
