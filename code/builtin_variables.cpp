@@ -44,7 +44,7 @@ void GetArgumentN(CInstance*, int, RValue& out) {
 template <int N>
 bool SetArgumentN(CInstance*, int, const RValue& value) {
   ++g_Arguments.writes;
-  g_Arguments.slot[N] = value;
+  g_Arguments.Write(N) = value;
   return true;
 }
 
@@ -74,7 +74,7 @@ void GetArgumentArray(CInstance*, int index, RValue& out) {
 bool SetArgumentArray(CInstance*, int index, const RValue& value) {
   if (!IsArgumentSlot(index)) return false;
   ++g_Arguments.writes;
-  g_Arguments.slot[index] = value;
+  g_Arguments.Write(index) = value;
   return true;
 }
 

@@ -27,6 +27,13 @@ struct RScriptArguments {
   std::string script_name = "<unknown>";  // the running script's name
   bool relative = false;                  // argument_relative
   uint32_t writes = 0;                    // stores through argument variables
+  // Slots from this one on hold the real 0 and no string: every store to a
+  // slot goes through Write (or raises it), so calls save only below it.
+  int in_use = kSlots;
+  RValue& Write(int i) {
+    if (i >= in_use) in_use = i + 1;
+    return slot[i];
+  }
 };
 extern RScriptArguments g_Arguments;
 
@@ -61,6 +68,9 @@ void Variable_ResetGlobals();
 // Replaces the getter and setter of an entered variable; the variable can be
 // set exactly when a setter is given. False when the name is not entered.
 bool Variable_BuiltinBind(std::string_view name, BuiltinGetter getter, BuiltinSetter setter);
+// Marks a bound variable whose getter only reads a real field of self (a
+// later bind clears the mark).
+bool Variable_BuiltinMarkField(std::string_view name, double CInstance::*field);
 
 // Conversions of the setters: an integer stores the value rounded to 32
 // bits; a Boolean is true when that rounded value is 1 or more.

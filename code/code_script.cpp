@@ -67,9 +67,11 @@ inline bool AnyInUse() {
 
 // One more than the last slot that is not clear (0 when all are clear).
 int SlotsInUse() {
-  int used = kArgumentSlots;
-  if (!AnyInUse<8, 16>()) used = AnyInUse<4, 8>() ? 8 : 4;
+  int used = std::clamp(g_Arguments.in_use, 0, kArgumentSlots);
+  if (used > 8 && !AnyInUse<8, 16>()) used = 8;
+  if (used > 4 && !AnyInUse<4, 8>()) used = 4;
   while (used > 0 && IsClearSlot(g_Arguments.slot[used - 1])) --used;
+  g_Arguments.in_use = used;
   return used;
 }
 
@@ -123,6 +125,9 @@ class SavedArguments {
         saved_[i].str.clear();
       }
     }
+    // What lies above the saved slots was clear before the call and is
+    // again (the loop cleared what the call filled or wrote).
+    g_Arguments.in_use = used_;
     if (!with_script_) return;
     g_Arguments.count = count_;
     if (name_changed_) name_.swap(g_Arguments.script_name);
@@ -133,6 +138,7 @@ class SavedArguments {
   void Fill(const RValue* args, int n) {
     int end = std::max(n, used_);
     filled_ = std::max(filled_, end);
+    g_Arguments.in_use = std::max(g_Arguments.in_use, end);
     for (int i = 0; i < end; ++i) {
       RValue& slot = g_Arguments.slot[i];
       if (i < n) {

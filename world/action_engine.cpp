@@ -85,9 +85,9 @@ void ExecuteCode(const CAction& action, CInstance* self, CInstance* other, RValu
   for (int i = 0; i < count; ++i) saved[i] = g_Arguments.slot[i];
   const bool saved_relative = g_Arguments.relative;
   SetRelativeFlag(action);
-  for (int i = 0; i < count; ++i) EvaluateArgument(action, i, self, other, g_Arguments.slot[i]);
+  for (int i = 0; i < count; ++i) EvaluateArgument(action, i, self, other, g_Arguments.Write(i));
   Code_RunAction(*action.act_codecode, self, other, result);
-  for (int i = 0; i < count; ++i) g_Arguments.slot[i] = std::move(saved[i]);
+  for (int i = 0; i < count; ++i) g_Arguments.Write(i) = std::move(saved[i]);
   g_Arguments.relative = saved_relative;
 }
 

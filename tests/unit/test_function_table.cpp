@@ -173,7 +173,7 @@ TEST(BuiltinVariables, StrictArgumentArrayReportsUnsuppliedIndices) {
   Game().settings.code_flags = 2;
   g_Arguments.count = 2;
   g_Arguments.script_name = "scr_move";
-  g_Arguments.slot[1] = R(5);
+  g_Arguments.Write(1) = R(5);
   EXPECT_EQ(ReadVariable("argument", 1).val, 5);
   EXPECT_FALSE(capture.Occurred());
   ReadVariable("argument", 3);
