@@ -3,9 +3,11 @@ that uses no sound, run-time font, image file or setting has none of them
 mapped, and one that uses each has exactly those it used."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -26,6 +28,13 @@ LAZY = {
 }
 
 MARKER = "running.txt"
+
+# A short silent sound.
+WAV = b"RIFF" + (36 + 400).to_bytes(4, "little") + b"WAVEfmt " + \
+    (16).to_bytes(4, "little") + (1).to_bytes(2, "little") + (1).to_bytes(2, "little") + \
+    (8000).to_bytes(4, "little") + (16000).to_bytes(4, "little") + \
+    (2).to_bytes(2, "little") + (16).to_bytes(2, "little") + b"data" + \
+    (400).to_bytes(4, "little") + bytes(400)
 
 
 def linked_by_others(runner):
@@ -62,7 +71,7 @@ def project(create):
 
 
 class LazyLibraries(unittest.TestCase):
-    def loaded_while_running(self, create, extra_files=None):
+    def loaded_while_running(self, create, extra_files=None, extra_env=None):
         """Packs and starts the game (not fast: it keeps running), waits for
         its marker, and returns the lazy libraries mapped then."""
         with gamekit.Project(project(create)) as p:
@@ -74,6 +83,7 @@ class LazyLibraries(unittest.TestCase):
             env = dict(os.environ, VEXLO_HEADLESS="1", SDL_VIDEODRIVER="dummy",
                        VEXLO_MAX_STEPS="100000", XDG_CONFIG_HOME=os.path.join(p.dir, "config"))
             env.pop("VEXLO_FAST", None)
+            env.update(extra_env or {})
             process = subprocess.Popen([p.game], env=env, cwd=p.dir,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             try:
@@ -101,11 +111,6 @@ class LazyLibraries(unittest.TestCase):
 
     def test_each_use_loads_its_library(self):
         always = linked_by_others(gamekit.RUNNER)
-        wav = b"RIFF" + (36 + 400).to_bytes(4, "little") + b"WAVEfmt " + \
-            (16).to_bytes(4, "little") + (1).to_bytes(2, "little") + (1).to_bytes(2, "little") + \
-            (8000).to_bytes(4, "little") + (16000).to_bytes(4, "little") + \
-            (2).to_bytes(2, "little") + (16).to_bytes(2, "little") + b"data" + \
-            (400).to_bytes(4, "little") + bytes(400)
         cases = [
             ("sprite_add", 'if (sprite_add("picture.png", 1, false, false, 0, 0) < 0)'
                            ' show_error("no sprite", true);', {"png"}, {}),
@@ -113,13 +118,39 @@ class LazyLibraries(unittest.TestCase):
                          ' show_error("no font", true);',
              {"freetype", "fontconfig", "png"}, {}),  # FreeType links libpng itself
             ("sound_add", 's = sound_add("beep.wav", 0, true); sound_play(s);',
-             {"openal", "sndfile"}, {"beep.wav": wav}),
+             {"openal", "sndfile"}, {"beep.wav": WAV}),
             ("registry", 'registry_write_real("lazy", 1);', {"sqlite"}, {}),
         ]
         for label, code, wanted, files in cases:
             with self.subTest(label):
                 loaded, err = self.loaded_while_running(code, files)
                 self.assertEqual(loaded - always, wanted - always, err)
+
+    @unittest.skipUnless(shutil.which("cc"), "needs a C compiler to make a stand-in library")
+    def test_a_missing_library_is_reported_and_the_game_goes_on(self):
+        """A stand-in library of the same name that lacks every function (as
+        a missing or broken install would): the subsystem reports why it
+        cannot work, the game carries on and ends normally."""
+        cases = [
+            ("sqlite", "libsqlite3.so.0", 'registry_write_real("lazy", 1);',
+             "The settings store"),
+            ("png", "libpng16.so.16",
+             'show_debug_message(string(sprite_add("picture.png", 1, false, false, 0, 0)));',
+             "PNG images cannot be read or written"),
+            ("openal", "libopenal.so.1", 's = sound_add("beep.wav", 0, true); sound_play(s);',
+             "Sound is off"),
+        ]
+        for label, soname, code, message in cases:
+            with self.subTest(label), tempfile.TemporaryDirectory() as libs:
+                source = os.path.join(libs, "empty.c")
+                with open(source, "w") as f:
+                    f.write("int vexlo_stand_in;\n")
+                subprocess.run(["cc", "-shared", "-fPIC", "-o", os.path.join(libs, soname), source],
+                               check=True)
+                _, err = self.loaded_while_running(code, {"beep.wav": WAV},
+                                                   {"LD_LIBRARY_PATH": libs})
+                self.assertIn(message, err)
+                self.assertIn("lacks the function", err)
 
 
 if __name__ == "__main__":
