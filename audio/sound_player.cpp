@@ -30,6 +30,8 @@ struct PlayerState {
   std::string search_dir;
   int64_t frame_remainder = 0;
   bool headless = false;
+  bool started = false;       // SoundPlayer_Init called, not yet released
+  bool tried_engine = false;  // the engine was asked for since Init
   void (*message)(const std::string&) = nullptr;
 };
 
@@ -90,6 +92,23 @@ std::string Resolve(const std::string& fname) {
   return std::filesystem::exists(candidate, error) ? candidate.string() : fname;
 }
 
+// The engine is made when a sound first needs it, not at start-up, so a
+// game that never plays a sound never loads the sound libraries. Asked for
+// once after each SoundPlayer_Init; null when there is none.
+PlatformAudio* OpenEngine() {
+  PlayerState& st = State();
+  if (st.engine || !st.started || st.tried_engine) return st.engine.get();
+  st.tried_engine = true;
+  st.engine = st.headless ? Audio_OpenLoopback(44100) : Audio_OpenDevice();
+  if (!st.engine) {
+    if (!st.headless) ShowMessage("No sound device detected. Sounds might not play.");
+    return nullptr;
+  }
+  st.engine->SetMasterVolume(st.master - kMasterUnity);
+  st.engine->SetTempo(st.tempo);
+  return st.engine.get();
+}
+
 void StopMedia() {
   PlayerState& st = State();
   if (st.engine && st.media.voice >= 0) st.engine->DestroyVoice(st.media.voice);
@@ -106,7 +125,7 @@ void PlayMedia(const RSoundSample& e, bool loop) {
   if (!std::filesystem::exists(e.fname, error)) return;
   StopMedia();
   st.media.fname = e.fname;
-  if (!st.engine) return;
+  if (!OpenEngine()) return;
   st.media.voice = st.engine->CreateVoice(Audio_OpenDecoderFile(e.fname), false, true);
   if (st.media.voice >= 0) st.engine->Play(st.media.voice, loop);
 }
@@ -117,11 +136,11 @@ void SoundPlayer_SetMessageHook(void (*hook)(const std::string& text)) { State()
 
 void SoundPlayer_Init(bool headless) {
   PlayerState& st = State();
-  if (st.engine) return;
+  if (st.started) return;
+  st.started = true;
+  st.tried_engine = false;
   st.headless = headless;
   st.frame_remainder = 0;
-  st.engine = headless ? Audio_OpenLoopback(44100) : Audio_OpenDevice();
-  if (!st.engine && !headless) ShowMessage("No sound device detected. Sounds might not play.");
   SoundPlayer_SetMasterVolume(1.0);
   SoundPlayer_SetTempo(1.0);
 }
@@ -136,14 +155,16 @@ void SoundPlayer_Release() {
   for (RSoundSample& e : st.samples) e.voice = -1;
   if (st.engine) st.engine->FinishCapture();
   st.engine.reset();
+  st.started = false;
+  st.tried_engine = false;
 }
 
-bool SoundPlayer_Active() { return State().engine != nullptr; }
-PlatformAudio* SoundPlayer_Engine() { return State().engine.get(); }
+bool SoundPlayer_Active() { return OpenEngine() != nullptr; }
+PlatformAudio* SoundPlayer_Engine() { return OpenEngine(); }
 
 int SoundPlayer_LoadFromMemory(AudioBytes data, int kind) {
   PlayerState& st = State();
-  if (!st.engine || !data) return -1;
+  if (!data || !OpenEngine()) return -1;
   const bool stream = kind == 1 || IsMidi(*data);
   const int voice = st.engine->CreateVoice(Audio_OpenDecoder(data), kind == 2, stream);
   if (voice < 0) return -1;
@@ -157,7 +178,7 @@ int SoundPlayer_LoadFromFile(const std::string& name, int& kind) {
   const std::string fname = Resolve(name);
   std::error_code error;
   if (!std::filesystem::is_regular_file(fname, error)) return -1;
-  if (!st.engine) kind = 3;
+  if (!OpenEngine()) kind = 3;
   if (kind != 3) {
     const bool stream = kind == 1;
     const int voice = st.engine->CreateVoice(Audio_OpenDecoderFile(fname), kind == 2, stream);
@@ -310,5 +331,6 @@ void SoundPlayer_AfterStep(int room_speed) {
 }
 
 bool SoundPlayer_StartCapture(const std::string& path) {
-  return State().engine && State().engine->StartCapture(path);
+  PlatformAudio* engine = OpenEngine();
+  return engine && engine->StartCapture(path);
 }

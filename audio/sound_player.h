@@ -20,11 +20,14 @@ struct RSoundSample {
 };
 
 // Starts the player: the loopback engine when headless, else the output
-// device. A window session without a device shows the no-device message
-// once (through the message hook) and goes on silently.
+// device, made when a sound first needs it (a load, a play, a capture, or
+// SoundPlayer_Active/SoundPlayer_Engine). A window session without a device
+// shows the no-device message once (through the message hook) and goes on
+// silently.
 void SoundPlayer_Init(bool headless);
 // Stops everything and releases the engine (finishing a capture first).
 void SoundPlayer_Release();
+// Whether there is an engine (making it when it is due and not yet made).
 bool SoundPlayer_Active();
 PlatformAudio* SoundPlayer_Engine();
 

@@ -7,6 +7,9 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -23,6 +26,17 @@ namespace {
 
 // Sub-stream lengths are stored as 32-bit signed integers.
 constexpr size_t kMaxSubStream = INT32_MAX;
+
+// Gives the whole pages inside [p, p + n) back to the system; reading them
+// again gives zero bytes. The pages at either end may hold other data and
+// stay.
+void ReleasePages(const uint8_t* p, size_t n) {
+  static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t begin = (start + page - 1) & ~(page - 1);
+  const uintptr_t end = (start + n) & ~(page - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
 
 [[noreturn]] void ThrowReadError() { throw StreamReadError("Stream read error"); }
 
@@ -60,39 +74,51 @@ struct TrimOnExit {
 // The one-shot decoder of the zlib format: about twice as fast as zlib's
 // streaming inflate. It decodes into a reused scratch buffer that doubles
 // when a block does not fit (up to the largest stream), then the result is
-// copied out at its exact size. False when the data is not a whole, valid
-// block or is very large; the streaming path then decodes it or decides the
-// exact error.
+// copied out at its exact size. The scratch starts at a few times the
+// block's size and is never cleared: only the bytes the decoder writes are
+// touched, so a small block costs a small buffer, not megabytes of zeroed
+// pages. False when the data is not a whole, valid block or is very large;
+// the streaming path then decodes it or decides the exact error.
 bool InflateOneShot(const uint8_t* src, size_t n, std::vector<uint8_t>& out) {
   struct Decoder {
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     ~Decoder() { libdeflate_free_decompressor(d); }
   };
+  struct Scratch {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    void Grow(size_t want) {
+      bytes.reset();  // the old contents are not needed: free before allocating
+      bytes.reset(new uint8_t[want]);
+      size = want;
+    }
+  };
   thread_local Decoder decoder;
-  thread_local std::vector<uint8_t> scratch;
-  constexpr size_t kInitialScratch = size_t{16} << 20;
-  constexpr size_t kKeptScratch = size_t{64} << 20;
+  thread_local Scratch scratch;
+  constexpr size_t kSmallestScratch = size_t{64} << 10;
+  constexpr size_t kFirstScratchLimit = size_t{16} << 20;
+  constexpr size_t kKeptScratch = size_t{16} << 20;
   constexpr size_t kLargestOneShot = size_t{256} << 20;  // larger: streamed
   if (decoder.d == nullptr) return false;
-  if (scratch.size() < kInitialScratch) {
-    Buffer_Reserve(scratch, kInitialScratch);
-    scratch.resize(kInitialScratch);
-  }
+  // Most blocks expand less than eightfold.
+  const size_t first = std::clamp(n <= kFirstScratchLimit / 8 ? n * 8 : kFirstScratchLimit,
+                                  kSmallestScratch, kFirstScratchLimit);
+  if (scratch.size < first) scratch.Grow(first);
   bool ok = false;
   for (;;) {
     size_t used_in = 0, produced = 0;
-    libdeflate_result r = libdeflate_zlib_decompress_ex(decoder.d, src, n, scratch.data(),
-                                                        scratch.size(), &used_in, &produced);
+    libdeflate_result r = libdeflate_zlib_decompress_ex(decoder.d, src, n, scratch.bytes.get(),
+                                                        scratch.size, &used_in, &produced);
     if (r == LIBDEFLATE_SUCCESS) {
       Buffer_Reserve(out, produced);
-      out.assign(scratch.data(), scratch.data() + produced);
+      out.assign(scratch.bytes.get(), scratch.bytes.get() + produced);
       ok = true;
       break;
     }
-    if (r != LIBDEFLATE_INSUFFICIENT_SPACE || scratch.size() >= kLargestOneShot) break;
-    scratch.resize(scratch.size() * 2);
+    if (r != LIBDEFLATE_INSUFFICIENT_SPACE || scratch.size >= kLargestOneShot) break;
+    scratch.Grow(scratch.size * 2);
   }
-  if (scratch.size() > kKeptScratch) std::vector<uint8_t>().swap(scratch);
+  if (scratch.size > kKeptScratch) scratch = Scratch();
   return ok;
 }
 
@@ -335,6 +361,14 @@ std::unique_ptr<CStream> CStream::ReadStreamC() {
   const uint8_t* p = data_.data() + pos_;
   pos_ += n;  // the block is consumed even when it turns out corrupt
   auto out = std::make_unique<CStream>();
+  struct ReleaseOnExit {
+    const CStream& stream;
+    const uint8_t* p;
+    size_t n;
+    ~ReleaseOnExit() {
+      if (stream.release_read_blocks_) ReleasePages(p, n);
+    }
+  } release{*this, p, n};
   Inflate(p, n, out->data_);
   return out;
 }

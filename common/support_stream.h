@@ -46,6 +46,11 @@ class CStream {
   size_t Position() const { return pos_; }
   void Seek(size_t pos) { pos_ = pos; }
   void Clear() { data_.clear(); pos_ = 0; }
+  // For a stream read once from start to end (the loader's game body): the
+  // memory of each compressed block read by ReadStreamC goes back to the
+  // system once the block is decoded, so loading never holds a block both
+  // compressed and decoded. Reading such a block again gives zero bytes.
+  void ReleaseBlocksWhenRead(bool on) { release_read_blocks_ = on; }
   uint8_t* Data() { return data_.data(); }
   const uint8_t* Data() const { return data_.data(); }
   std::vector<uint8_t>& Bytes() { return data_; }
@@ -130,6 +135,7 @@ class CStream {
 
   std::vector<uint8_t> data_;
   size_t pos_ = 0;
+  bool release_read_blocks_ = false;
 };
 
 // BMP coding used by embedded bitmaps (exposed for the builder and tests).

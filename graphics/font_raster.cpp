@@ -1,5 +1,7 @@
 // font_raster.cpp: glyph rendering with FreeType, face matching with
-// fontconfig, and the row packing of glyphs into the smallest atlas.
+// fontconfig, and the row packing of glyphs into the smallest atlas. Both
+// libraries are opened with the first font made, so a game whose fonts all
+// come packed never loads them.
 #include "graphics/font_raster.h"
 
 #include <fontconfig/fontconfig.h>
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <mutex>
+
+#include "platform/shared_library.h"
 
 namespace {
 
@@ -36,6 +40,22 @@ int Cp1252FromUnicode(uint32_t unicode) {
 
 namespace {
 
+#define FREETYPE_FUNCTIONS(X)                                                             \
+  X(FT_Get_Char_Index) X(FT_Load_Glyph) X(FT_GlyphSlot_Embolden) X(FT_GlyphSlot_Oblique) \
+  X(FT_Render_Glyph) X(FT_Init_FreeType) X(FT_New_Face) X(FT_Done_FreeType)              \
+  X(FT_Set_Char_Size) X(FT_Done_Face)
+VEXLO_SHARED_API(FreeTypeApi, FREETYPE_FUNCTIONS, "libfreetype.so.6")
+
+#define FONTCONFIG_FUNCTIONS(X)                                                        \
+  X(FcInit) X(FcPatternCreate) X(FcPatternAddString) X(FcPatternAddInteger)            \
+  X(FcPatternAddBool) X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch)      \
+  X(FcPatternDestroy) X(FcPatternGetString) X(FcPatternGetInteger)
+VEXLO_SHARED_API(FontconfigApi, FONTCONFIG_FUNCTIONS, "libfontconfig.so.1")
+
+// Called only after the entry points found the tables.
+const FreeTypeApi& Ft() { return *FreeTypeApi_Get(); }
+const FontconfigApi& Fc() { return *FontconfigApi_Get(); }
+
 struct FontFile {
   std::string path;
   int index = 0;
@@ -46,30 +66,30 @@ struct FontFile {
 bool MatchFace(const std::string& face, bool bold, bool italic, FontFile& out) {
   static std::mutex lock;
   std::lock_guard<std::mutex> guard(lock);
-  if (!FcInit()) return false;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  if (!FontconfigApi_Get() || !Fc().FcInit()) return false;
+  FcPattern* pattern = Fc().FcPatternCreate();
+  Fc().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  Fc().FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  Fc().FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  Fc().FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  Fc().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  Fc().FcDefaultSubstitute(pattern);
   FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = Fc().FcFontMatch(nullptr, pattern, &result);
+  Fc().FcPatternDestroy(pattern);
   if (!match) return false;
   FcChar8* file = nullptr;
   int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-  bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+  bool found = Fc().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
   if (found) {
     out.path = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    Fc().FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
+    Fc().FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    Fc().FcPatternGetInteger(match, FC_SLANT, 0, &slant);
     out.bold = weight >= FC_WEIGHT_DEMIBOLD;
     out.italic = slant != FC_SLANT_ROMAN;
   }
-  FcPatternDestroy(match);
+  Fc().FcPatternDestroy(match);
   return found;
 }
 
@@ -86,11 +106,11 @@ void RenderGlyph(FT_Face face, int code, const FontFile& file, bool bold, bool i
   glyph.code = code;
   advance = 0;
   uint32_t cp = Cp1252ToUnicode(code);
-  FT_UInt index = cp ? FT_Get_Char_Index(face, cp) : 0;
-  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP)) return;
-  if (bold && !file.bold) FT_GlyphSlot_Embolden(face->glyph);
-  if (italic && !file.italic) FT_GlyphSlot_Oblique(face->glyph);
-  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) return;
+  FT_UInt index = cp ? Ft().FT_Get_Char_Index(face, cp) : 0;
+  if (index == 0 || Ft().FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP)) return;
+  if (bold && !file.bold) Ft().FT_GlyphSlot_Embolden(face->glyph);
+  if (italic && !file.italic) Ft().FT_GlyphSlot_Oblique(face->glyph);
+  if (Ft().FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) return;
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   glyph.width = static_cast<int>(bitmap.width);
   glyph.rows = static_cast<int>(bitmap.rows);
@@ -138,23 +158,27 @@ bool RasteriseFont(const std::string& face_name, int size, bool bold, bool itali
   out = FontRaster();
   out.first = std::max(first, 0);
   out.last = std::min(last, 255);
+  if (!FontconfigApi_Get() || !FreeTypeApi_Get()) {
+    error = "cannot start the font rasteriser: " + SharedLibrary_LastError();
+    return false;
+  }
   FontFile file;
   if (!MatchFace(face_name, bold, italic, file)) {
     error = "no installed font matches \"" + face_name + "\"";
     return false;
   }
   FT_Library library;
-  if (FT_Init_FreeType(&library)) {
+  if (Ft().FT_Init_FreeType(&library)) {
     error = "cannot start the font rasteriser";
     return false;
   }
   FT_Face face;
-  if (FT_New_Face(library, file.path.c_str(), file.index, &face)) {
-    FT_Done_FreeType(library);
+  if (Ft().FT_New_Face(library, file.path.c_str(), file.index, &face)) {
+    Ft().FT_Done_FreeType(library);
     error = "cannot load font file " + file.path;
     return false;
   }
-  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::max(size, 1)) * 64, 96, 96);
+  Ft().FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::max(size, 1)) * 64, 96, 96);
   const int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
   const int line_height = static_cast<int>((face->size->metrics.height + 63) >> 6);
 
@@ -210,7 +234,7 @@ bool RasteriseFont(const std::string& face_name, int size, bool bold, bool itali
       }
     }
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
+  Ft().FT_Done_Face(face);
+  Ft().FT_Done_FreeType(library);
   return true;
 }

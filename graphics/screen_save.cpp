@@ -6,11 +6,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csetjmp>
 
 #include "graphics/renderer.h"
 #include "common/support_file.h"
+#include "platform/shared_library.h"
 
 namespace {
+
+// libpng is opened with the first PNG written.
+#define PNG_WRITE_FUNCTIONS(X)                                                       \
+  X(png_get_io_ptr) X(png_create_write_struct) X(png_create_info_struct)            \
+  X(png_destroy_write_struct) X(png_set_write_fn) X(png_set_IHDR) X(png_write_info) \
+  X(png_write_row) X(png_write_end) X(png_set_longjmp_fn)
+VEXLO_SHARED_API(PngWriteApi, PNG_WRITE_FUNCTIONS, "libpng16.so.16")
+
+const PngWriteApi& Png() { return *PngWriteApi_Get(); }
 
 bool HasPngExtension(const std::string& path) {
   if (path.size() < 4) return false;
@@ -21,7 +32,7 @@ bool HasPngExtension(const std::string& path) {
 }
 
 void AppendPng(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  auto* out = static_cast<std::vector<uint8_t>*>(Png().png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
 }
 
@@ -39,19 +50,23 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 bool Screen_EncodePng(const TBitmap32& image, bool keep_alpha, std::vector<uint8_t>& out) {
   out.clear();
   if (image.Empty()) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!PngWriteApi_Get()) {
+    SharedLibrary_ReportMissing("PNG images cannot be written");
+    return false;
+  }
+  png_structp png = Png().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
+  png_infop info = Png().png_create_info_struct(png);
   std::vector<uint8_t> row(static_cast<size_t>(image.s_w) * 4);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (info == nullptr || setjmp(*Png().png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+    Png().png_destroy_write_struct(&png, info ? &info : nullptr);
     out.clear();
     return false;
   }
-  png_set_write_fn(png, &out, AppendPng, nullptr);
-  png_set_IHDR(png, info, image.s_w, image.s_h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+  Png().png_set_write_fn(png, &out, AppendPng, nullptr);
+  Png().png_set_IHDR(png, info, image.s_w, image.s_h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
+  Png().png_write_info(png, info);
   for (int y = 0; y < image.s_h; ++y) {
     for (int x = 0; x < image.s_w; ++x) {
       const TColor32 c = image.GetPixel(x, y);
@@ -61,10 +76,10 @@ bool Screen_EncodePng(const TBitmap32& image, bool keep_alpha, std::vector<uint8
       p[2] = static_cast<uint8_t>(c);
       p[3] = keep_alpha ? static_cast<uint8_t>(c >> 24) : 255;
     }
-    png_write_row(png, row.data());
+    Png().png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  Png().png_write_end(png, nullptr);
+  Png().png_destroy_write_struct(&png, &info);
   return true;
 }
 

@@ -9,8 +9,15 @@
 #include <cstring>
 
 #include "motion/image_load.h"
+#include "platform/shared_library.h"
 
 namespace {
+
+// giflib is opened with the first GIF read.
+#define GIF_FUNCTIONS(X) X(DGifCloseFile) X(DGifSavedExtensionToGCB) X(DGifOpen) X(DGifSlurp)
+VEXLO_SHARED_API(GifApi, GIF_FUNCTIONS, "libgif.so.7")
+
+const GifApi& Gif() { return *GifApi_Get(); }
 
 struct MemoryReader {
   const uint8_t* data;
@@ -31,7 +38,7 @@ struct GifCloser {
   GifFileType* gif;
   ~GifCloser() {
     int error = 0;
-    if (gif) DGifCloseFile(gif, &error);
+    if (gif) Gif().DGifCloseFile(gif, &error);
   }
 };
 
@@ -41,7 +48,7 @@ GraphicsControlBlock ControlOf(GifFileType* gif, int index) {
   gcb.UserInputFlag = false;
   gcb.DelayTime = 0;
   gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-  DGifSavedExtensionToGCB(gif, index, &gcb);  // keeps the defaults when absent
+  Gif().DGifSavedExtensionToGCB(gif, index, &gcb);  // keeps the defaults when absent
   return gcb;
 }
 
@@ -93,10 +100,14 @@ bool Compose(GifFileType* gif, std::vector<TBitmap32>& frames) {
 bool Image_DecodeGifFrames(const uint8_t* data, size_t size, std::vector<TBitmap32>& frames) {
   frames.clear();
   if (!data || size == 0) return false;
+  if (!GifApi_Get()) {
+    SharedLibrary_ReportMissing("GIF images cannot be read");
+    return false;
+  }
   MemoryReader reader{data, size, 0};
   int error = 0;
-  GifCloser closer{DGifOpen(&reader, ReadFromMemory, &error)};
-  if (!closer.gif || DGifSlurp(closer.gif) != GIF_OK) return false;
+  GifCloser closer{Gif().DGifOpen(&reader, ReadFromMemory, &error)};
+  if (!closer.gif || Gif().DGifSlurp(closer.gif) != GIF_OK) return false;
   if (!Compose(closer.gif, frames)) {
     frames.clear();
     return false;

@@ -13,8 +13,20 @@
 #include <jerror.h>
 
 #include "motion/image_load.h"
+#include "platform/shared_library.h"
 
 namespace {
+
+// libjpeg is opened with the first JPEG read. Its error exit jumps back
+// here through OnError, which the table does not change: the library's
+// frames between the call and the jump are C frames either way.
+#define JPEG_FUNCTIONS(X)                                                                \
+  X(jpeg_read_scanlines) X(jpeg_mem_src) X(jpeg_read_header) X(jpeg_calc_output_dimensions) \
+  X(jpeg_start_decompress) X(jpeg_finish_decompress) X(jpeg_std_error)                   \
+  X(jpeg_destroy_decompress) X(jpeg_CreateDecompress)
+VEXLO_SHARED_API(JpegApi, JPEG_FUNCTIONS, "libjpeg.so.62")
+
+const JpegApi& Jpeg() { return *JpegApi_Get(); }
 
 struct JpegError {
   jpeg_error_mgr manager;
@@ -44,7 +56,7 @@ void ReadLines(jpeg_decompress_struct& info, TBitmap32& bm, bool cmyk, std::vect
     JDIMENSION y = info.output_scanline;
     TColor32* row = &bm.s_data[static_cast<size_t>(y) * bm.s_w];
     JSAMPROW target = cmyk ? line.data() : reinterpret_cast<JSAMPROW>(row);
-    if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
+    if (Jpeg().jpeg_read_scanlines(&info, &target, 1) != 1) break;
     if (!cmyk) continue;
     for (int32_t x = 0; x < bm.s_w; ++x) {
       const uint8_t* p = &line[static_cast<size_t>(x) * 4];
@@ -59,19 +71,19 @@ void ReadLines(jpeg_decompress_struct& info, TBitmap32& bm, bool cmyk, std::vect
 bool Decode(jpeg_decompress_struct& info, JpegError& error, const uint8_t* data, size_t size,
             TBitmap32& bm, std::vector<uint8_t>& line) {
   if (setjmp(error.jump)) return false;
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+  Jpeg().jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  if (Jpeg().jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  jpeg_calc_output_dimensions(&info);
+  Jpeg().jpeg_calc_output_dimensions(&info);
   if (!SizeAcceptable(info)) return false;
   bm = TBitmap32(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height),
                  Color32(0, 0, 0));
   if (cmyk) line.resize(static_cast<size_t>(info.output_width) * 4);
-  jpeg_start_decompress(&info);
+  Jpeg().jpeg_start_decompress(&info);
   ReadLines(info, bm, cmyk, line);
   if (error.truncated) return false;
-  jpeg_finish_decompress(&info);
+  Jpeg().jpeg_finish_decompress(&info);
   return !error.truncated;
 }
 
@@ -80,16 +92,20 @@ bool Decode(jpeg_decompress_struct& info, JpegError& error, const uint8_t* data,
 bool Image_DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out) {
   out = TBitmap32();
   if (!data || size == 0) return false;
+  if (!JpegApi_Get()) {
+    SharedLibrary_ReportMissing("JPEG images cannot be read");
+    return false;
+  }
   jpeg_decompress_struct info;
   JpegError error;
-  info.err = jpeg_std_error(&error.manager);
+  info.err = Jpeg().jpeg_std_error(&error.manager);
   error.manager.error_exit = OnError;
   error.manager.emit_message = OnMessage;
-  jpeg_create_decompress(&info);
+  Jpeg().jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof(info));
   TBitmap32 bm;
   std::vector<uint8_t> line;
   bool ok = Decode(info, error, data, size, bm, line);
-  jpeg_destroy_decompress(&info);
+  Jpeg().jpeg_destroy_decompress(&info);
   if (!ok) return false;
   out = std::move(bm);
   return true;

@@ -1,4 +1,7 @@
 // audio_decode.cpp: libsndfile and FluidSynth decoders behind AudioDecoder.
+// Both libraries are opened with the first decoder that needs them; when one
+// is missing, its decoders are not made (the sound does not load) and the
+// reason is written once on stderr.
 #include "platform/audio_decode.h"
 
 #include <fluidsynth.h>
@@ -11,7 +14,38 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/shared_library.h"
+
 namespace {
+
+#define SNDFILE_FUNCTIONS(X) \
+  X(sf_open_virtual) X(sf_open) X(sf_command) X(sf_readf_short) X(sf_seek) X(sf_close)
+VEXLO_SHARED_API(SndfileApi, SNDFILE_FUNCTIONS, "libsndfile.so.1")
+
+#define FLUIDSYNTH_FUNCTIONS(X)                                                               \
+  X(fluid_set_log_function) X(delete_fluid_player) X(delete_fluid_synth)                     \
+  X(delete_fluid_settings) X(new_fluid_settings) X(fluid_settings_setnum)                    \
+  X(fluid_settings_setint) X(fluid_settings_setstr) X(new_fluid_synth) X(fluid_synth_sfload) \
+  X(fluid_player_get_status) X(fluid_synth_get_active_voice_count) X(fluid_synth_write_s16)  \
+  X(fluid_synth_system_reset) X(fluid_player_set_tempo) X(new_fluid_player)                  \
+  X(fluid_player_add_mem) X(fluid_player_play) X(fluid_settings_dupstr) X(fluid_free)
+VEXLO_SHARED_API(FluidSynthApi, FLUIDSYNTH_FUNCTIONS, "libfluidsynth.so.3")
+
+// Decoders are only made once their library's table is there.
+const SndfileApi& Sf() { return *SndfileApi_Get(); }
+const FluidSynthApi& Fluid() { return *FluidSynthApi_Get(); }
+
+bool SndfileAvailable() {
+  if (SndfileApi_Get()) return true;
+  SharedLibrary_ReportMissing("Sounds cannot be decoded");
+  return false;
+}
+
+bool FluidSynthAvailable() {
+  if (FluidSynthApi_Get()) return true;
+  SharedLibrary_ReportMissing("MIDI music cannot be played");
+  return false;
+}
 
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
@@ -61,13 +95,14 @@ class SndfileDecoder final : public AudioDecoder {
 
   bool Open() {
     Close();
+    if (!SndfileAvailable()) return false;
     SF_INFO info{};
     if (memory_.bytes) {
       memory_.position = 0;
       static SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
-      file_ = sf_open_virtual(&io, SFM_READ, &info, &memory_);
+      file_ = Sf().sf_open_virtual(&io, SFM_READ, &info, &memory_);
     } else {
-      file_ = sf_open(path_.c_str(), SFM_READ, &info);
+      file_ = Sf().sf_open(path_.c_str(), SFM_READ, &info);
     }
     if (file_ == nullptr) return false;
     if (info.channels < 1 || info.channels > 64 || info.samplerate < kMinRate ||
@@ -79,7 +114,7 @@ class SndfileDecoder final : public AudioDecoder {
     rate_ = info.samplerate;
     // Floating-point data keeps its level (no scaling to its peak) and
     // clips at full scale instead of wrapping.
-    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    Sf().sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     return true;
   }
 
@@ -90,13 +125,13 @@ class SndfileDecoder final : public AudioDecoder {
     if (file_ == nullptr) return 0;
     if (file_channels_ <= 2)
       return static_cast<size_t>(std::max<sf_count_t>(
-          sf_readf_short(file_, out, static_cast<sf_count_t>(frames)), 0));
+          Sf().sf_readf_short(file_, out, static_cast<sf_count_t>(frames)), 0));
     // Wider files: read in pieces and keep the first two channels.
     size_t done = 0;
     wide_.resize(256 * static_cast<size_t>(file_channels_));
     while (done < frames) {
       const sf_count_t want = static_cast<sf_count_t>(std::min<size_t>(256, frames - done));
-      const sf_count_t got = sf_readf_short(file_, wide_.data(), want);
+      const sf_count_t got = Sf().sf_readf_short(file_, wide_.data(), want);
       if (got <= 0) break;
       for (sf_count_t i = 0; i < got; ++i) {
         out[(done + i) * 2] = wide_[i * file_channels_];
@@ -108,13 +143,13 @@ class SndfileDecoder final : public AudioDecoder {
   }
 
   bool Rewind() override {
-    if (file_ != nullptr && sf_seek(file_, 0, SEEK_SET) == 0) return true;
+    if (file_ != nullptr && Sf().sf_seek(file_, 0, SEEK_SET) == 0) return true;
     return Open();
   }
 
  private:
   void Close() {
-    if (file_ != nullptr) sf_close(file_);
+    if (file_ != nullptr) Sf().sf_close(file_);
     file_ = nullptr;
   }
 
@@ -136,7 +171,7 @@ void QuietFluidLog() {
   static std::once_flag once;
   std::call_once(once, [] {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-      fluid_set_log_function(level, nullptr, nullptr);
+      Fluid().fluid_set_log_function(level, nullptr, nullptr);
   });
 }
 
@@ -144,26 +179,27 @@ class MidiDecoder final : public AudioDecoder {
  public:
   explicit MidiDecoder(AudioBytes bytes) : bytes_(std::move(bytes)) {}
   ~MidiDecoder() override {
-    if (player_ != nullptr) delete_fluid_player(player_);
-    if (synth_ != nullptr) delete_fluid_synth(synth_);
-    if (settings_ != nullptr) delete_fluid_settings(settings_);
+    if (player_ != nullptr) Fluid().delete_fluid_player(player_);
+    if (synth_ != nullptr) Fluid().delete_fluid_synth(synth_);
+    if (settings_ != nullptr) Fluid().delete_fluid_settings(settings_);
   }
 
   bool Open() {
+    if (!FluidSynthAvailable()) return false;
     const std::string soundfont = Audio_SoundfontPath();
     if (soundfont.empty()) return false;
     QuietFluidLog();
-    settings_ = new_fluid_settings();
+    settings_ = Fluid().new_fluid_settings();
     if (settings_ == nullptr) return false;
-    fluid_settings_setnum(settings_, "synth.sample-rate", kMidiRate);
-    fluid_settings_setnum(settings_, "synth.gain", 0.5);
-    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
-    fluid_settings_setint(settings_, "synth.lock-memory", 0);
+    Fluid().fluid_settings_setnum(settings_, "synth.sample-rate", kMidiRate);
+    Fluid().fluid_settings_setnum(settings_, "synth.gain", 0.5);
+    Fluid().fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    Fluid().fluid_settings_setint(settings_, "synth.lock-memory", 0);
     // The player follows the samples rendered, not the wall clock, so MIDI
     // keeps time with the mixer (and with game time in headless runs).
-    fluid_settings_setstr(settings_, "player.timing-source", "sample");
-    synth_ = new_fluid_synth(settings_);
-    if (synth_ == nullptr || fluid_synth_sfload(synth_, soundfont.c_str(), 1) == FLUID_FAILED)
+    Fluid().fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    synth_ = Fluid().new_fluid_synth(settings_);
+    if (synth_ == nullptr || Fluid().fluid_synth_sfload(synth_, soundfont.c_str(), 1) == FLUID_FAILED)
       return false;
     return StartPlayer();
   }
@@ -173,39 +209,39 @@ class MidiDecoder final : public AudioDecoder {
 
   size_t Read(int16_t* out, size_t frames) override {
     if (player_ == nullptr) return 0;
-    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
-      if (tail_ >= kMidiTailFrames || fluid_synth_get_active_voice_count(synth_) == 0) return 0;
+    if (Fluid().fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+      if (tail_ >= kMidiTailFrames || Fluid().fluid_synth_get_active_voice_count(synth_) == 0) return 0;
       frames = std::min<size_t>(frames, static_cast<size_t>(kMidiTailFrames - tail_));
       tail_ += static_cast<int>(frames);
     }
-    if (fluid_synth_write_s16(synth_, static_cast<int>(frames), out, 0, 2, out, 1, 2) != FLUID_OK)
+    if (Fluid().fluid_synth_write_s16(synth_, static_cast<int>(frames), out, 0, 2, out, 1, 2) != FLUID_OK)
       return 0;
     return frames;
   }
 
   bool Rewind() override {
-    fluid_synth_system_reset(synth_);
+    Fluid().fluid_synth_system_reset(synth_);
     return StartPlayer();
   }
 
   void SetTempo(double multiplier) override {
     tempo_ = multiplier;
-    if (player_ != nullptr) fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+    if (player_ != nullptr) Fluid().fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
   }
 
  private:
   bool StartPlayer() {
-    if (player_ != nullptr) delete_fluid_player(player_);
+    if (player_ != nullptr) Fluid().delete_fluid_player(player_);
     tail_ = 0;
-    player_ = new_fluid_player(synth_);
+    player_ = Fluid().new_fluid_player(synth_);
     if (player_ == nullptr) return false;
-    if (fluid_player_add_mem(player_, bytes_->data(), bytes_->size()) != FLUID_OK ||
-        fluid_player_play(player_) != FLUID_OK) {
-      delete_fluid_player(player_);
+    if (Fluid().fluid_player_add_mem(player_, bytes_->data(), bytes_->size()) != FLUID_OK ||
+        Fluid().fluid_player_play(player_) != FLUID_OK) {
+      Fluid().delete_fluid_player(player_);
       player_ = nullptr;
       return false;
     }
-    if (tempo_ != 1.0) fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+    if (tempo_ != 1.0) Fluid().fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
     return true;
   }
 
@@ -298,14 +334,17 @@ bool Audio_DecodeAll(AudioDecoder& decoder, size_t max_frames, std::vector<int16
 std::string Audio_SoundfontPath() {
   static const std::string found = [] {
     std::vector<std::string> candidates;
-    QuietFluidLog();
-    if (fluid_settings_t* settings = new_fluid_settings()) {
-      char* value = nullptr;
-      if (fluid_settings_dupstr(settings, "synth.default-soundfont", &value) == FLUID_OK && value) {
-        candidates.emplace_back(value);
-        fluid_free(value);
+    if (FluidSynthApi_Get() != nullptr) {
+      QuietFluidLog();
+      if (fluid_settings_t* settings = Fluid().new_fluid_settings()) {
+        char* value = nullptr;
+        if (Fluid().fluid_settings_dupstr(settings, "synth.default-soundfont", &value) == FLUID_OK &&
+            value) {
+          candidates.emplace_back(value);
+          Fluid().fluid_free(value);
+        }
+        Fluid().delete_fluid_settings(settings);
       }
-      delete_fluid_settings(settings);
     }
     for (const char* path :
          {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/default.sf2",

@@ -29,8 +29,34 @@
 
 #include "platform/audio.h"
 #include "platform/audio_wav.h"
+#include "platform/shared_library.h"
 
 namespace {
+
+// OpenAL is opened with the first engine: a game that plays no sound never
+// loads it (nor the sound servers' client libraries it pulls in).
+#define OPENAL_FUNCTIONS(X)                                                                   \
+  X(alcMakeContextCurrent) X(alcGetIntegerv) X(alDistanceModel) X(alcDestroyContext)          \
+  X(alcCloseDevice) X(alGetError) X(alGenSources) X(alDeleteSources) X(alGenBuffers)          \
+  X(alSourceStopv) X(alSourcei) X(alDeleteFilters) X(alDeleteBuffers) X(alSourceRewindv)     \
+  X(alSourcePlayv) X(alGetSourcei) X(alGenEffects) X(alEffecti) X(alGenAuxiliaryEffectSlots) \
+  X(alDeleteEffects) X(alAuxiliaryEffectSloti) X(alSource3f) X(alSourcef) X(alListenerf)     \
+  X(alcRenderSamplesSOFT) X(alBufferData) X(alSourceUnqueueBuffers) X(alSourceQueueBuffers)  \
+  X(alSource3i) X(alDeleteAuxiliaryEffectSlots) X(alAuxiliaryEffectSlotf) X(alGenFilters)    \
+  X(alFilteri) X(alFilterf) X(alEffectf) X(alcOpenDevice) X(alcCreateContext)                \
+  X(alcIsExtensionPresent) X(alcLoopbackOpenDeviceSOFT) X(alcGetContextsDevice)              \
+  X(alcGetCurrentContext) X(alcGetInteger64vSOFT)
+VEXLO_SHARED_API(OpenAlApi, OPENAL_FUNCTIONS, "libopenal.so.1")
+
+// Every engine is made after OpenAlAvailable() said yes, so the table is
+// there for all the calls an engine makes.
+const OpenAlApi& Al() { return *OpenAlApi_Get(); }
+
+bool OpenAlAvailable() {
+  if (OpenAlApi_Get()) return true;
+  SharedLibrary_ReportMissing("Sound is off");
+  return false;
+}
 
 // Voices decoded whole hold at most this many seconds; longer data streams.
 constexpr double kWholeDecodeSeconds = 20.0;
@@ -122,21 +148,21 @@ class OpenAlAudio final : public PlatformAudio {
  public:
   OpenAlAudio(ALCdevice* device, ALCcontext* context, bool loopback, int rate)
       : device_(device), context_(context), loopback_(loopback), rate_(rate) {
-    alcMakeContextCurrent(context_);
-    alcGetIntegerv(device_, ALC_MAX_AUXILIARY_SENDS, 1, &sends_);
+    Al().alcMakeContextCurrent(context_);
+    Al().alcGetIntegerv(device_, ALC_MAX_AUXILIARY_SENDS, 1, &sends_);
     sends_ = std::clamp(sends_, 0, kMaxEffects);
-    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    Al().alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     start_ = std::chrono::steady_clock::now();
   }
 
   ~OpenAlAudio() override {
     FinishCapture();
-    alcMakeContextCurrent(context_);
+    Al().alcMakeContextCurrent(context_);
     for (size_t i = 0; i < voices_.size(); ++i)
       if (voices_[i].used) DestroyVoice(static_cast<int>(i));
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context_);
-    alcCloseDevice(device_);
+    Al().alcMakeContextCurrent(nullptr);
+    Al().alcDestroyContext(context_);
+    Al().alcCloseDevice(device_);
   }
 
   int MixRate() const override { return rate_; }
@@ -150,22 +176,22 @@ class OpenAlAudio final : public PlatformAudio {
     v.channels = spatial ? 1 : decoder->Channels();
     v.rate = decoder->Rate();
     v.sources = spatial ? 1 : 2;
-    alGetError();
-    alGenSources(v.sources, v.source);
-    if (alGetError() != AL_NO_ERROR) return -1;
+    Al().alGetError();
+    Al().alGenSources(v.sources, v.source);
+    if (Al().alGetError() != AL_NO_ERROR) return -1;
     ConfigureSources(v);
     if (!stream) {
       std::vector<int16_t> samples;
       const size_t limit = static_cast<size_t>(kWholeDecodeSeconds * v.rate);
       if (Audio_DecodeAll(*decoder, limit, samples)) {
         if (!LoadWhole(v, *decoder, samples)) {
-          alDeleteSources(v.sources, v.source);
+          Al().alDeleteSources(v.sources, v.source);
           return -1;
         }
       } else {
         stream = decoder->Rewind();
         if (!stream) {
-          alDeleteSources(v.sources, v.source);
+          Al().alDeleteSources(v.sources, v.source);
           return -1;
         }
       }
@@ -174,7 +200,7 @@ class OpenAlAudio final : public PlatformAudio {
       v.stream = true;
       for (int s = 0; s < v.sources; ++s) {
         v.free_buffers[s].resize(kStreamBuffers);
-        alGenBuffers(kStreamBuffers, v.free_buffers[s].data());
+        Al().alGenBuffers(kStreamBuffers, v.free_buffers[s].data());
       }
       v.decoder = std::move(decoder);
       v.decoder->SetTempo(tempo_);
@@ -188,16 +214,16 @@ class OpenAlAudio final : public PlatformAudio {
   void DestroyVoice(int id) override {
     Voice* v = Get(id);
     if (v == nullptr) return;
-    alSourceStopv(v->sources, v->source);
+    Al().alSourceStopv(v->sources, v->source);
     if (v->stream) ResetStream(*v);
-    for (int s = 0; s < v->sources; ++s) alSourcei(v->source[s], AL_BUFFER, 0);
+    for (int s = 0; s < v->sources; ++s) Al().alSourcei(v->source[s], AL_BUFFER, 0);
     ClearEffects(*v);
-    if (v->direct_filter) alDeleteFilters(1, &v->direct_filter);
-    alDeleteSources(v->sources, v->source);
-    if (!v->buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(v->buffers.size()), v->buffers.data());
+    if (v->direct_filter) Al().alDeleteFilters(1, &v->direct_filter);
+    Al().alDeleteSources(v->sources, v->source);
+    if (!v->buffers.empty()) Al().alDeleteBuffers(static_cast<ALsizei>(v->buffers.size()), v->buffers.data());
     for (int s = 0; s < v->sources; ++s) {
       std::vector<ALuint>& pool = v->free_buffers[s];
-      if (!pool.empty()) alDeleteBuffers(static_cast<ALsizei>(pool.size()), pool.data());
+      if (!pool.empty()) Al().alDeleteBuffers(static_cast<ALsizei>(pool.size()), pool.data());
     }
     *v = Voice();
   }
@@ -205,7 +231,7 @@ class OpenAlAudio final : public PlatformAudio {
   void Play(int id, bool loop) override {
     Voice* v = Get(id);
     if (v == nullptr) return;
-    alSourceStopv(v->sources, v->source);
+    Al().alSourceStopv(v->sources, v->source);
     v->loop = loop;
     if (v->stream) {
       ResetStream(*v);
@@ -214,16 +240,16 @@ class OpenAlAudio final : public PlatformAudio {
       v->started = true;
       Refill(*v);
     } else {
-      for (int s = 0; s < v->sources; ++s) alSourcei(v->source[s], AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-      alSourceRewindv(v->sources, v->source);
+      for (int s = 0; s < v->sources; ++s) Al().alSourcei(v->source[s], AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+      Al().alSourceRewindv(v->sources, v->source);
     }
-    alSourcePlayv(v->sources, v->source);
+    Al().alSourcePlayv(v->sources, v->source);
   }
 
   void Stop(int id) override {
     Voice* v = Get(id);
     if (v == nullptr) return;
-    alSourceStopv(v->sources, v->source);
+    Al().alSourceStopv(v->sources, v->source);
     if (v->stream) {
       v->started = false;
       ResetStream(*v);
@@ -235,7 +261,7 @@ class OpenAlAudio final : public PlatformAudio {
     if (v == nullptr) return false;
     if (v->stream && v->started && !v->stream_ended) return true;
     ALint state = AL_STOPPED;
-    alGetSourcei(v->source[0], AL_SOURCE_STATE, &state);
+    Al().alGetSourcei(v->source[0], AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
   }
 
@@ -248,7 +274,7 @@ class OpenAlAudio final : public PlatformAudio {
     Voice* v = Get(id);
     if (v == nullptr) return 0;
     ALint offset = 0;
-    alGetSourcei(v->source[0], AL_SAMPLE_OFFSET, &offset);
+    Al().alGetSourcei(v->source[0], AL_SAMPLE_OFFSET, &offset);
     return offset;
   }
 
@@ -281,16 +307,16 @@ class OpenAlAudio final : public PlatformAudio {
       EffectSlot fx;
       fx.bit = entry.bit;
       fx.gain = DefaultGain(entry.bit);
-      alGetError();
-      alGenEffects(1, &fx.effect);
-      alEffecti(fx.effect, AL_EFFECT_TYPE, entry.type);
-      alGenAuxiliaryEffectSlots(1, &fx.slot);
-      if (alGetError() != AL_NO_ERROR) {
-        if (fx.effect) alDeleteEffects(1, &fx.effect);
+      Al().alGetError();
+      Al().alGenEffects(1, &fx.effect);
+      Al().alEffecti(fx.effect, AL_EFFECT_TYPE, entry.type);
+      Al().alGenAuxiliaryEffectSlots(1, &fx.slot);
+      if (Al().alGetError() != AL_NO_ERROR) {
+        if (fx.effect) Al().alDeleteEffects(1, &fx.effect);
         continue;
       }
       DefaultParams(fx);
-      alAuxiliaryEffectSloti(fx.slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(fx.effect));
+      Al().alAuxiliaryEffectSloti(fx.slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(fx.effect));
       v->effects.push_back(fx);
     }
     ApplyEffectRouting(*v);
@@ -302,38 +328,38 @@ class OpenAlAudio final : public PlatformAudio {
     for (EffectSlot& fx : v->effects) {
       if (fx.bit != p.effect) continue;
       ApplyParams(fx, p);
-      alAuxiliaryEffectSloti(fx.slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(fx.effect));
+      Al().alAuxiliaryEffectSloti(fx.slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(fx.effect));
       ApplyEffectRouting(*v);
       return;
     }
   }
 
   void SetPosition(int id, double x, double y, double z) override {
-    if (Voice* v = Spatial(id)) alSource3f(v->source[0], AL_POSITION, float(x), float(y), float(-z));
+    if (Voice* v = Spatial(id)) Al().alSource3f(v->source[0], AL_POSITION, float(x), float(y), float(-z));
   }
   void SetVelocity(int id, double x, double y, double z) override {
-    if (Voice* v = Spatial(id)) alSource3f(v->source[0], AL_VELOCITY, float(x), float(y), float(-z));
+    if (Voice* v = Spatial(id)) Al().alSource3f(v->source[0], AL_VELOCITY, float(x), float(y), float(-z));
   }
   void SetDistance(int id, double min_distance, double max_distance) override {
     Voice* v = Spatial(id);
     if (v == nullptr) return;
     const double lo = Clamp(min_distance, 0.0, 1e9);
-    alSourcef(v->source[0], AL_REFERENCE_DISTANCE, float(lo));
-    alSourcef(v->source[0], AL_MAX_DISTANCE, float(Clamp(max_distance, lo, 1e9)));
+    Al().alSourcef(v->source[0], AL_REFERENCE_DISTANCE, float(lo));
+    Al().alSourcef(v->source[0], AL_MAX_DISTANCE, float(Clamp(max_distance, lo, 1e9)));
   }
   void SetCone(int id, double x, double y, double z, int inside, int outside,
                double outside_centibels) override {
     Voice* v = Spatial(id);
     if (v == nullptr) return;
-    alSource3f(v->source[0], AL_DIRECTION, float(x), float(y), float(-z));
-    alSourcef(v->source[0], AL_CONE_INNER_ANGLE, float(std::clamp(inside, 0, 360)));
-    alSourcef(v->source[0], AL_CONE_OUTER_ANGLE, float(std::clamp(outside, 0, 360)));
-    alSourcef(v->source[0], AL_CONE_OUTER_GAIN,
+    Al().alSource3f(v->source[0], AL_DIRECTION, float(x), float(y), float(-z));
+    Al().alSourcef(v->source[0], AL_CONE_INNER_ANGLE, float(std::clamp(inside, 0, 360)));
+    Al().alSourcef(v->source[0], AL_CONE_OUTER_ANGLE, float(std::clamp(outside, 0, 360)));
+    Al().alSourcef(v->source[0], AL_CONE_OUTER_GAIN,
               float(Clamp(Audio_CentibelsToGain(Clamp(outside_centibels, -10000, 0)), 0, 1)));
   }
 
   void SetMasterVolume(double centibels) override {
-    alListenerf(AL_GAIN, float(Audio_CentibelsToGain(centibels)));
+    Al().alListenerf(AL_GAIN, float(Audio_CentibelsToGain(centibels)));
   }
 
   void SetTempo(double tempo) override {
@@ -352,7 +378,7 @@ class OpenAlAudio final : public PlatformAudio {
     while (done < frames) {
       const int64_t n = std::min(kRenderBlock, frames - done);
       Update();
-      alcRenderSamplesSOFT(device_, block_.data() + done * 2, static_cast<ALCsizei>(n));
+      Al().alcRenderSamplesSOFT(device_, block_.data() + done * 2, static_cast<ALCsizei>(n));
       done += n;
       rendered_ += n;
     }
@@ -405,17 +431,17 @@ class OpenAlAudio final : public PlatformAudio {
 
   void ConfigureSources(Voice& v) {
     if (v.spatial) {
-      alSourcei(v.source[0], AL_SOURCE_RELATIVE, AL_FALSE);
-      alSourcef(v.source[0], AL_REFERENCE_DISTANCE, 1.0f);
-      alSourcef(v.source[0], AL_MAX_DISTANCE, 1e9f);
-      alSourcef(v.source[0], AL_ROLLOFF_FACTOR, 1.0f);
+      Al().alSourcei(v.source[0], AL_SOURCE_RELATIVE, AL_FALSE);
+      Al().alSourcef(v.source[0], AL_REFERENCE_DISTANCE, 1.0f);
+      Al().alSourcef(v.source[0], AL_MAX_DISTANCE, 1e9f);
+      Al().alSourcef(v.source[0], AL_ROLLOFF_FACTOR, 1.0f);
       return;
     }
     const float side[2] = {-1.0f, 1.0f};
     for (int s = 0; s < 2; ++s) {
-      alSourcei(v.source[s], AL_SOURCE_RELATIVE, AL_TRUE);
-      alSource3f(v.source[s], AL_POSITION, side[s], 0.0f, 0.0f);
-      alSourcef(v.source[s], AL_ROLLOFF_FACTOR, 0.0f);
+      Al().alSourcei(v.source[s], AL_SOURCE_RELATIVE, AL_TRUE);
+      Al().alSource3f(v.source[s], AL_POSITION, side[s], 0.0f, 0.0f);
+      Al().alSourcef(v.source[s], AL_ROLLOFF_FACTOR, 0.0f);
     }
   }
 
@@ -441,19 +467,19 @@ class OpenAlAudio final : public PlatformAudio {
     v.length = static_cast<double>(frames) / v.rate;
     const bool shared = v.spatial || channels == 1;
     v.buffers.resize(shared ? 1 : 2);
-    alGetError();
-    alGenBuffers(static_cast<ALsizei>(v.buffers.size()), v.buffers.data());
+    Al().alGetError();
+    Al().alGenBuffers(static_cast<ALsizei>(v.buffers.size()), v.buffers.data());
     std::vector<int16_t> mono;
     for (size_t b = 0; b < v.buffers.size(); ++b) {
       Channel(v, channels, samples.data(), frames, static_cast<int>(b), mono);
       if (mono.empty()) mono.push_back(0);
-      alBufferData(v.buffers[b], AL_FORMAT_MONO16, mono.data(),
+      Al().alBufferData(v.buffers[b], AL_FORMAT_MONO16, mono.data(),
                    static_cast<ALsizei>(mono.size() * sizeof(int16_t)), v.rate);
     }
     for (int s = 0; s < v.sources; ++s)
-      alSourcei(v.source[s], AL_BUFFER, static_cast<ALint>(v.buffers[shared ? 0 : s]));
-    if (alGetError() != AL_NO_ERROR) {
-      alDeleteBuffers(static_cast<ALsizei>(v.buffers.size()), v.buffers.data());
+      Al().alSourcei(v.source[s], AL_BUFFER, static_cast<ALint>(v.buffers[shared ? 0 : s]));
+    if (Al().alGetError() != AL_NO_ERROR) {
+      Al().alDeleteBuffers(static_cast<ALsizei>(v.buffers.size()), v.buffers.data());
       v.buffers.clear();
       return false;
     }
@@ -464,10 +490,10 @@ class OpenAlAudio final : public PlatformAudio {
   void ResetStream(Voice& v) {
     for (int s = 0; s < v.sources; ++s) {
       ALint queued = 0;
-      alGetSourcei(v.source[s], AL_BUFFERS_QUEUED, &queued);
+      Al().alGetSourcei(v.source[s], AL_BUFFERS_QUEUED, &queued);
       std::vector<ALuint> back(static_cast<size_t>(queued));
       // A stopped source has every buffer processed.
-      if (queued > 0) alSourceUnqueueBuffers(v.source[s], queued, back.data());
+      if (queued > 0) Al().alSourceUnqueueBuffers(v.source[s], queued, back.data());
       v.free_buffers[s].insert(v.free_buffers[s].end(), back.begin(), back.end());
     }
   }
@@ -477,10 +503,10 @@ class OpenAlAudio final : public PlatformAudio {
     if (!v.stream || !v.started) return;
     for (int s = 0; s < v.sources; ++s) {
       ALint processed = 0;
-      alGetSourcei(v.source[s], AL_BUFFERS_PROCESSED, &processed);
+      Al().alGetSourcei(v.source[s], AL_BUFFERS_PROCESSED, &processed);
       if (processed <= 0) continue;
       std::vector<ALuint> done(static_cast<size_t>(processed));
-      alSourceUnqueueBuffers(v.source[s], processed, done.data());
+      Al().alSourceUnqueueBuffers(v.source[s], processed, done.data());
       v.free_buffers[s].insert(v.free_buffers[s].end(), done.begin(), done.end());
     }
     const int channels = v.decoder->Channels();
@@ -498,9 +524,9 @@ class OpenAlAudio final : public PlatformAudio {
         const ALuint buffer = v.free_buffers[s].back();
         v.free_buffers[s].pop_back();
         Channel(v, channels, chunk_.data(), got, s, mono_);
-        alBufferData(buffer, AL_FORMAT_MONO16, mono_.data(),
+        Al().alBufferData(buffer, AL_FORMAT_MONO16, mono_.data(),
                      static_cast<ALsizei>(mono_.size() * sizeof(int16_t)), v.rate);
-        alSourceQueueBuffers(v.source[s], 1, &buffer);
+        Al().alSourceQueueBuffers(v.source[s], 1, &buffer);
       }
     }
   }
@@ -518,14 +544,14 @@ class OpenAlAudio final : public PlatformAudio {
       if (!v.stream || !v.started) continue;
       Refill(v);
       ALint state = AL_STOPPED;
-      alGetSourcei(v.source[0], AL_SOURCE_STATE, &state);
+      Al().alGetSourcei(v.source[0], AL_SOURCE_STATE, &state);
       if (state == AL_STOPPED) {
         ALint queued = 0;
-        alGetSourcei(v.source[0], AL_BUFFERS_QUEUED, &queued);
+        Al().alGetSourcei(v.source[0], AL_BUFFERS_QUEUED, &queued);
         ALint processed = 0;
-        alGetSourcei(v.source[0], AL_BUFFERS_PROCESSED, &processed);
+        Al().alGetSourcei(v.source[0], AL_BUFFERS_PROCESSED, &processed);
         if (queued > processed) {
-          alSourcePlayv(v.sources, v.source);
+          Al().alSourcePlayv(v.sources, v.source);
         } else if (v.stream_ended) {
           v.started = false;
         }
@@ -543,26 +569,26 @@ class OpenAlAudio final : public PlatformAudio {
   void ApplyGain(Voice& v, int64_t now) {
     const double base = Audio_CentibelsToGain(CurrentCentibels(v, now));
     if (v.spatial) {
-      alSourcef(v.source[0], AL_GAIN, float(base));
+      Al().alSourcef(v.source[0], AL_GAIN, float(base));
       return;
     }
     const double left = v.pan > 0 ? Audio_CentibelsToGain(-v.pan) : 1.0;
     const double right = v.pan < 0 ? Audio_CentibelsToGain(v.pan) : 1.0;
-    alSourcef(v.source[0], AL_GAIN, float(base * left));
-    alSourcef(v.source[1], AL_GAIN, float(base * right));
+    Al().alSourcef(v.source[0], AL_GAIN, float(base * left));
+    Al().alSourcef(v.source[1], AL_GAIN, float(base * right));
   }
 
   void ClearEffects(Voice& v) {
     for (int s = 0; s < v.sources; ++s)
       for (int send = 0; send < sends_; ++send)
-        alSource3i(v.source[s], AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, send, AL_FILTER_NULL);
+        Al().alSource3i(v.source[s], AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, send, AL_FILTER_NULL);
     for (EffectSlot& fx : v.effects) {
-      alDeleteAuxiliaryEffectSlots(1, &fx.slot);
-      alDeleteEffects(1, &fx.effect);
+      Al().alDeleteAuxiliaryEffectSlots(1, &fx.slot);
+      Al().alDeleteEffects(1, &fx.effect);
     }
     v.effects.clear();
     v.effect_bits = 0;
-    for (int s = 0; s < v.sources; ++s) alSourcei(v.source[s], AL_DIRECT_FILTER, AL_FILTER_NULL);
+    for (int s = 0; s < v.sources; ++s) Al().alSourcei(v.source[s], AL_DIRECT_FILTER, AL_FILTER_NULL);
   }
 
   void ApplyEffectRouting(Voice& v) {
@@ -571,25 +597,25 @@ class OpenAlAudio final : public PlatformAudio {
     for (size_t i = 0; i < v.effects.size(); ++i) {
       const EffectSlot& fx = v.effects[i];
       const double share = IsInsert(fx.bit) ? 1.0 / inserts : 1.0;
-      alAuxiliaryEffectSlotf(fx.slot, AL_EFFECTSLOT_GAIN, float(Clamp(fx.gain * share, 0, 1)));
+      Al().alAuxiliaryEffectSlotf(fx.slot, AL_EFFECTSLOT_GAIN, float(Clamp(fx.gain * share, 0, 1)));
       for (int s = 0; s < v.sources; ++s)
-        alSource3i(v.source[s], AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(fx.slot),
+        Al().alSource3i(v.source[s], AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(fx.slot),
                    static_cast<ALint>(i), AL_FILTER_NULL);
     }
     if (inserts > 0 && v.direct_filter == 0) {
-      alGenFilters(1, &v.direct_filter);
-      alFilteri(v.direct_filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
-      alFilterf(v.direct_filter, AL_LOWPASS_GAIN, 0.0f);
-      alFilterf(v.direct_filter, AL_LOWPASS_GAINHF, 0.0f);
+      Al().alGenFilters(1, &v.direct_filter);
+      Al().alFilteri(v.direct_filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+      Al().alFilterf(v.direct_filter, AL_LOWPASS_GAIN, 0.0f);
+      Al().alFilterf(v.direct_filter, AL_LOWPASS_GAINHF, 0.0f);
     }
     for (int s = 0; s < v.sources; ++s)
-      alSourcei(v.source[s], AL_DIRECT_FILTER,
+      Al().alSourcei(v.source[s], AL_DIRECT_FILTER,
                 inserts > 0 ? static_cast<ALint>(v.direct_filter) : AL_FILTER_NULL);
   }
 
   static void DefaultParams(EffectSlot& fx) {
-    if (fx.bit == AUDIO_FX_GARGLE) alEffectf(fx.effect, AL_RING_MODULATOR_FREQUENCY, 20.0f);
-    if (fx.bit == AUDIO_FX_COMPRESSOR) alEffecti(fx.effect, AL_COMPRESSOR_ONOFF, AL_TRUE);
+    if (fx.bit == AUDIO_FX_GARGLE) Al().alEffectf(fx.effect, AL_RING_MODULATOR_FREQUENCY, 20.0f);
+    if (fx.bit == AUDIO_FX_COMPRESSOR) Al().alEffecti(fx.effect, AL_COMPRESSOR_ONOFF, AL_TRUE);
   }
 
   // The game's parameters (see the builtins) on the EFX parameters.
@@ -602,31 +628,31 @@ class OpenAlAudio final : public PlatformAudio {
         // wetdry, depth, feedback, frequency, wave, delay, phase
         const bool chorus = fx.bit == AUDIO_FX_CHORUS;
         fx.gain = Clamp(a[0] / 100.0, 0, 1);
-        alEffectf(e, chorus ? AL_CHORUS_DEPTH : AL_FLANGER_DEPTH, float(Clamp(a[1] / 100.0, 0, 1)));
-        alEffectf(e, chorus ? AL_CHORUS_FEEDBACK : AL_FLANGER_FEEDBACK,
+        Al().alEffectf(e, chorus ? AL_CHORUS_DEPTH : AL_FLANGER_DEPTH, float(Clamp(a[1] / 100.0, 0, 1)));
+        Al().alEffectf(e, chorus ? AL_CHORUS_FEEDBACK : AL_FLANGER_FEEDBACK,
                   float(Clamp(a[2] / 100.0, -1, 1)));
-        alEffectf(e, chorus ? AL_CHORUS_RATE : AL_FLANGER_RATE, float(Clamp(a[3], 0, 10)));
+        Al().alEffectf(e, chorus ? AL_CHORUS_RATE : AL_FLANGER_RATE, float(Clamp(a[3], 0, 10)));
         // Waveform 0 is a triangle and 1 a sine here, the other way round in EFX.
-        alEffecti(e, chorus ? AL_CHORUS_WAVEFORM : AL_FLANGER_WAVEFORM, std::lround(a[4]) == 0 ? 1 : 0);
-        alEffectf(e, chorus ? AL_CHORUS_DELAY : AL_FLANGER_DELAY,
+        Al().alEffecti(e, chorus ? AL_CHORUS_WAVEFORM : AL_FLANGER_WAVEFORM, std::lround(a[4]) == 0 ? 1 : 0);
+        Al().alEffectf(e, chorus ? AL_CHORUS_DELAY : AL_FLANGER_DELAY,
                   float(Clamp(a[5] / 1000.0, 0, chorus ? 0.016 : 0.004)));
         // Phase 0..4 stands for -180, -90, 0, 90, 180 degrees.
-        alEffecti(e, chorus ? AL_CHORUS_PHASE : AL_FLANGER_PHASE,
+        Al().alEffecti(e, chorus ? AL_CHORUS_PHASE : AL_FLANGER_PHASE,
                   static_cast<ALint>(std::clamp<long>((std::lround(a[6]) - 2) * 90, -180, 180)));
         break;
       }
       case AUDIO_FX_ECHO:
         // wetdry, feedback, leftdelay, rightdelay, pandelay
         fx.gain = Clamp(a[0] / 100.0, 0, 1);
-        alEffectf(e, AL_ECHO_FEEDBACK, float(Clamp(a[1] / 100.0, 0, 0.99)));
-        alEffectf(e, AL_ECHO_DELAY, float(Clamp(a[2] / 1000.0, 0, 0.207)));
-        alEffectf(e, AL_ECHO_LRDELAY, float(Clamp(a[3] / 1000.0, 0, 0.404)));
-        alEffectf(e, AL_ECHO_SPREAD, a[4] >= 0.5 ? 1.0f : -1.0f);
+        Al().alEffectf(e, AL_ECHO_FEEDBACK, float(Clamp(a[1] / 100.0, 0, 0.99)));
+        Al().alEffectf(e, AL_ECHO_DELAY, float(Clamp(a[2] / 1000.0, 0, 0.207)));
+        Al().alEffectf(e, AL_ECHO_LRDELAY, float(Clamp(a[3] / 1000.0, 0, 0.404)));
+        Al().alEffectf(e, AL_ECHO_SPREAD, a[4] >= 0.5 ? 1.0f : -1.0f);
         break;
       case AUDIO_FX_GARGLE:
         // rate, wave (0 triangle -> sine, 1 square)
-        alEffectf(e, AL_RING_MODULATOR_FREQUENCY, float(Clamp(a[0], 0, 8000)));
-        alEffecti(e, AL_RING_MODULATOR_WAVEFORM, std::lround(a[1]) == 1 ? 2 : 0);
+        Al().alEffectf(e, AL_RING_MODULATOR_FREQUENCY, float(Clamp(a[0], 0, 8000)));
+        Al().alEffecti(e, AL_RING_MODULATOR_WAVEFORM, std::lround(a[1]) == 1 ? 2 : 0);
         break;
       case AUDIO_FX_EQUALIZER: {
         // center (Hz), bandwidth (semitones), gain (dB): the band of the
@@ -635,33 +661,33 @@ class OpenAlAudio final : public PlatformAudio {
         const float gain = float(Clamp(std::pow(10.0, a[2] / 20.0), 0.126, 7.943));
         const float width = float(Clamp(a[1] / 12.0, 0.01, 1.0));
         if (center < 200) {
-          alEffectf(e, AL_EQUALIZER_LOW_CUTOFF, float(Clamp(center, 50, 800)));
-          alEffectf(e, AL_EQUALIZER_LOW_GAIN, gain);
+          Al().alEffectf(e, AL_EQUALIZER_LOW_CUTOFF, float(Clamp(center, 50, 800)));
+          Al().alEffectf(e, AL_EQUALIZER_LOW_GAIN, gain);
         } else if (center <= 3000) {
-          alEffectf(e, AL_EQUALIZER_MID1_CENTER, float(center));
-          alEffectf(e, AL_EQUALIZER_MID1_WIDTH, width);
-          alEffectf(e, AL_EQUALIZER_MID1_GAIN, gain);
+          Al().alEffectf(e, AL_EQUALIZER_MID1_CENTER, float(center));
+          Al().alEffectf(e, AL_EQUALIZER_MID1_WIDTH, width);
+          Al().alEffectf(e, AL_EQUALIZER_MID1_GAIN, gain);
         } else if (center <= 8000) {
-          alEffectf(e, AL_EQUALIZER_MID2_CENTER, float(Clamp(center, 1000, 8000)));
-          alEffectf(e, AL_EQUALIZER_MID2_WIDTH, width);
-          alEffectf(e, AL_EQUALIZER_MID2_GAIN, gain);
+          Al().alEffectf(e, AL_EQUALIZER_MID2_CENTER, float(Clamp(center, 1000, 8000)));
+          Al().alEffectf(e, AL_EQUALIZER_MID2_WIDTH, width);
+          Al().alEffectf(e, AL_EQUALIZER_MID2_GAIN, gain);
         } else {
-          alEffectf(e, AL_EQUALIZER_HIGH_CUTOFF, float(Clamp(center, 4000, 16000)));
-          alEffectf(e, AL_EQUALIZER_HIGH_GAIN, gain);
+          Al().alEffectf(e, AL_EQUALIZER_HIGH_CUTOFF, float(Clamp(center, 4000, 16000)));
+          Al().alEffectf(e, AL_EQUALIZER_HIGH_GAIN, gain);
         }
         break;
       }
       case AUDIO_FX_REVERB:
         // gain (dB), mix (dB), time (ms), high-frequency ratio
         fx.gain = Clamp(std::pow(10.0, (a[0] + a[1]) / 20.0), 0, 1);
-        alEffectf(e, AL_REVERB_DECAY_TIME, float(Clamp(a[2] / 1000.0, 0.1, 20.0)));
-        alEffectf(e, AL_REVERB_DECAY_HFRATIO, float(Clamp(a[3], 0.1, 2.0)));
+        Al().alEffectf(e, AL_REVERB_DECAY_TIME, float(Clamp(a[2] / 1000.0, 0.1, 20.0)));
+        Al().alEffectf(e, AL_REVERB_DECAY_HFRATIO, float(Clamp(a[3], 0.1, 2.0)));
         break;
       case AUDIO_FX_COMPRESSOR:
         // gain (dB); attack, release, threshold, ratio and delay have no
         // counterpart in the EFX compressor, which is only on or off.
         fx.gain = Clamp(std::pow(10.0, a[0] / 20.0), 0, 1);
-        alEffecti(e, AL_COMPRESSOR_ONOFF, AL_TRUE);
+        Al().alEffecti(e, AL_COMPRESSOR_ONOFF, AL_TRUE);
         break;
       default:
         break;
@@ -691,31 +717,33 @@ double Audio_CentibelsToGain(double centibels) {
 }
 
 std::unique_ptr<PlatformAudio> Audio_OpenDevice() {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!OpenAlAvailable()) return nullptr;
+  ALCdevice* device = Al().alcOpenDevice(nullptr);
   if (device == nullptr) return nullptr;
   const ALCint attrs[] = {kContextSends[0], kContextSends[1], 0};
-  ALCcontext* context = alcCreateContext(device, attrs);
+  ALCcontext* context = Al().alcCreateContext(device, attrs);
   if (context == nullptr) {
-    alcCloseDevice(device);
+    Al().alcCloseDevice(device);
     return nullptr;
   }
   ALCint rate = 44100;
-  alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+  Al().alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
   return std::make_unique<OpenAlAudio>(device, context, false, rate > 0 ? rate : 44100);
 }
 
 std::unique_ptr<PlatformAudio> Audio_OpenLoopback(int rate) {
-  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
-  ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+  if (!OpenAlAvailable()) return nullptr;
+  if (!Al().alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
+  ALCdevice* device = Al().alcLoopbackOpenDeviceSOFT(nullptr);
   if (device == nullptr) return nullptr;
   // No head-related filtering and no output limiter: levels in the mix are
   // exactly the gains asked for.
   const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                           ALC_SHORT_SOFT, ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE,
                           ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, kContextSends[0], kContextSends[1], 0};
-  ALCcontext* context = alcCreateContext(device, attrs);
+  ALCcontext* context = Al().alcCreateContext(device, attrs);
   if (context == nullptr) {
-    alcCloseDevice(device);
+    Al().alcCloseDevice(device);
     return nullptr;
   }
   return std::make_unique<OpenAlAudio>(device, context, true, rate);
@@ -724,15 +752,15 @@ std::unique_ptr<PlatformAudio> Audio_OpenLoopback(int rate) {
 AudioDeviceInfo Audio_DeviceInfo(PlatformAudio& engine) {
   AudioDeviceInfo info;
   info.rate = engine.MixRate();
-  ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+  ALCdevice* device = Al().alcGetContextsDevice(Al().alcGetCurrentContext());
   if (device == nullptr) return info;
   ALCint refresh = 0;
-  alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
+  Al().alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
   if (refresh > 0) info.period_frames = info.rate / refresh;
   info.periods = 3;  // OpenAL Soft's default number of periods
-  if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock")) {
+  if (Al().alcIsExtensionPresent(device, "ALC_SOFT_device_clock")) {
     ALCint64SOFT latency = 0;
-    alcGetInteger64vSOFT(device, ALC_DEVICE_LATENCY_SOFT, 1, &latency);
+    Al().alcGetInteger64vSOFT(device, ALC_DEVICE_LATENCY_SOFT, 1, &latency);
     info.latency_seconds = static_cast<double>(latency) / 1e9;
   }
   return info;

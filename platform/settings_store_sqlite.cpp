@@ -5,7 +5,8 @@
 // WAL mode with a busy timeout, so several runner processes can use it at
 // once; every write is one IMMEDIATE transaction. The database is opened on
 // first use; a failure to open it, or of any later statement, is reported
-// once and turns into the default result.
+// once and turns into the default result. SQLite itself is opened with the
+// database, so a game that keeps no settings never loads it.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -17,8 +18,20 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "platform/shared_library.h"
 
 namespace {
+
+#define SQLITE_FUNCTIONS(X)                                                                  \
+  X(sqlite3_bind_int) X(sqlite3_bind_text) X(sqlite3_step) X(sqlite3_finalize)               \
+  X(sqlite3_column_type) X(sqlite3_column_int64) X(sqlite3_column_double)                    \
+  X(sqlite3_column_text) X(sqlite3_column_bytes) X(sqlite3_bind_double) X(sqlite3_bind_int64) \
+  X(sqlite3_open_v2) X(sqlite3_busy_timeout) X(sqlite3_close_v2) X(sqlite3_errmsg)           \
+  X(sqlite3_exec) X(sqlite3_free) X(sqlite3_prepare_v2)
+VEXLO_SHARED_API(SqliteApi, SQLITE_FUNCTIONS, "libsqlite3.so.0")
+
+// Only called once Open has found the library.
+const SqliteApi& Sql() { return *SqliteApi_Get(); }
 
 constexpr int kBusyTimeoutMillis = 2000;
 constexpr int kRetryMillis = 5;
@@ -54,12 +67,12 @@ class SqliteSettingsStore final : public SettingsStore {
     if (!Open(false)) return false;
     sqlite3_stmt* st = Prepare("SELECT 1 FROM settings_keys WHERE root = ?1 AND path = ?2");
     if (!st) return false;
-    sqlite3_bind_int(st, 1, static_cast<int>(root));
-    sqlite3_bind_text(st, 2, normal.data(), static_cast<int>(normal.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
+    Sql().sqlite3_bind_int(st, 1, static_cast<int>(root));
+    Sql().sqlite3_bind_text(st, 2, normal.data(), static_cast<int>(normal.size()), SQLITE_TRANSIENT);
+    int rc = Sql().sqlite3_step(st);
     bool found = rc == SQLITE_ROW;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("reading");
-    sqlite3_finalize(st);
+    Sql().sqlite3_finalize(st);
     return found;
   }
 
@@ -80,30 +93,30 @@ class SqliteSettingsStore final : public SettingsStore {
     sqlite3_stmt* st = Prepare(
         "SELECT value FROM settings_values WHERE root = ?1 AND path = ?2 AND name = ?3");
     if (!st) return std::nullopt;
-    sqlite3_bind_int(st, 1, static_cast<int>(root));
-    sqlite3_bind_text(st, 2, normal.data(), static_cast<int>(normal.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, value_name.data(), static_cast<int>(value_name.size()),
+    Sql().sqlite3_bind_int(st, 1, static_cast<int>(root));
+    Sql().sqlite3_bind_text(st, 2, normal.data(), static_cast<int>(normal.size()), SQLITE_TRANSIENT);
+    Sql().sqlite3_bind_text(st, 3, value_name.data(), static_cast<int>(value_name.size()),
                       SQLITE_TRANSIENT);
     std::optional<SettingsValue> out;
-    int rc = sqlite3_step(st);
+    int rc = Sql().sqlite3_step(st);
     if (rc == SQLITE_ROW) {
       SettingsValue v;
-      switch (sqlite3_column_type(st, 0)) {
+      switch (Sql().sqlite3_column_type(st, 0)) {
         case SQLITE_INTEGER:
           v.kind = SettingsValue::Kind::Integer;
-          v.integer = sqlite3_column_int64(st, 0);
+          v.integer = Sql().sqlite3_column_int64(st, 0);
           out = v;
           break;
         case SQLITE_FLOAT:
           v.kind = SettingsValue::Kind::Real;
-          v.real = sqlite3_column_double(st, 0);
+          v.real = Sql().sqlite3_column_double(st, 0);
           out = v;
           break;
         case SQLITE_TEXT: {
           v.kind = SettingsValue::Kind::String;
-          const unsigned char* text = sqlite3_column_text(st, 0);
+          const unsigned char* text = Sql().sqlite3_column_text(st, 0);
           v.text.assign(reinterpret_cast<const char*>(text),
-                        static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+                        static_cast<size_t>(Sql().sqlite3_column_bytes(st, 0)));
           out = v;
           break;
         }
@@ -113,7 +126,7 @@ class SqliteSettingsStore final : public SettingsStore {
     } else if (rc != SQLITE_DONE) {
       Fail("reading");
     }
-    sqlite3_finalize(st);
+    Sql().sqlite3_finalize(st);
     return out;
   }
 
@@ -128,20 +141,20 @@ class SqliteSettingsStore final : public SettingsStore {
                                     " VALUES (?1, ?2, ?3, ?4)")
                           : nullptr;
     if (st) {
-      sqlite3_bind_int(st, 1, static_cast<int>(root));
-      sqlite3_bind_text(st, 2, normal.data(), static_cast<int>(normal.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, value_name.data(), static_cast<int>(value_name.size()),
+      Sql().sqlite3_bind_int(st, 1, static_cast<int>(root));
+      Sql().sqlite3_bind_text(st, 2, normal.data(), static_cast<int>(normal.size()), SQLITE_TRANSIENT);
+      Sql().sqlite3_bind_text(st, 3, value_name.data(), static_cast<int>(value_name.size()),
                         SQLITE_TRANSIENT);
       switch (value.kind) {
         case SettingsValue::Kind::String:
-          sqlite3_bind_text(st, 4, value.text.data(), static_cast<int>(value.text.size()),
+          Sql().sqlite3_bind_text(st, 4, value.text.data(), static_cast<int>(value.text.size()),
                             SQLITE_TRANSIENT);
           break;
         case SettingsValue::Kind::Real:
-          sqlite3_bind_double(st, 4, value.real);
+          Sql().sqlite3_bind_double(st, 4, value.real);
           break;
         case SettingsValue::Kind::Integer:
-          sqlite3_bind_int64(st, 4, value.integer);
+          Sql().sqlite3_bind_int64(st, 4, value.integer);
           break;
       }
       ok = Step(st);
@@ -158,9 +171,9 @@ class SqliteSettingsStore final : public SettingsStore {
     sqlite3_stmt* st =
         Prepare("DELETE FROM settings_values WHERE root = ?1 AND path = ?2 AND name = ?3");
     if (!st) return false;
-    sqlite3_bind_int(st, 1, static_cast<int>(root));
-    sqlite3_bind_text(st, 2, normal.data(), static_cast<int>(normal.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, value_name.data(), static_cast<int>(value_name.size()),
+    Sql().sqlite3_bind_int(st, 1, static_cast<int>(root));
+    Sql().sqlite3_bind_text(st, 2, normal.data(), static_cast<int>(normal.size()), SQLITE_TRANSIENT);
+    Sql().sqlite3_bind_text(st, 3, value_name.data(), static_cast<int>(value_name.size()),
                       SQLITE_TRANSIENT);
     return Step(st);
   }
@@ -178,7 +191,12 @@ class SqliteSettingsStore final : public SettingsStore {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+    if (!SqliteApi_Get()) {
+      Fail("opening", SharedLibrary_LastError().c_str());
+      open_failed_ = true;
+      return false;
+    }
+    int rc = Sql().sqlite3_open_v2(path_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -187,7 +205,7 @@ class SqliteSettingsStore final : public SettingsStore {
       open_failed_ = true;
       return false;
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMillis);
+    Sql().sqlite3_busy_timeout(db_, kBusyTimeoutMillis);
     // WAL lets readers and one writer of other processes go on together;
     // FULL syncs each commit so a written setting survives power loss.
     bool ok = ExecAtOpen("PRAGMA journal_mode=WAL") && ExecAtOpen("PRAGMA synchronous=FULL") &&
@@ -201,16 +219,16 @@ class SqliteSettingsStore final : public SettingsStore {
   }
 
   void Close() {
-    if (db_) sqlite3_close_v2(db_);
+    if (db_) Sql().sqlite3_close_v2(db_);
     db_ = nullptr;
   }
 
   // Reports the first failure of this store, once.
-  void Fail(const char* doing) {
+  void Fail(const char* doing, const char* why = nullptr) {
     if (reported_) return;
     reported_ = true;
     std::string message = "The settings store " + path_ + " failed while " + doing + ": " +
-                          (db_ ? sqlite3_errmsg(db_) : "cannot open") +
+                          (why ? why : db_ ? Sql().sqlite3_errmsg(db_) : "cannot open") +
                           "; settings are not kept this time.";
     if (report_) {
       report_(message);
@@ -225,7 +243,7 @@ class SqliteSettingsStore final : public SettingsStore {
   // there, so these retry for as long as the busy timeout.
   bool ExecAtOpen(const char* sql) {
     for (int waited = 0;; waited += kRetryMillis) {
-      int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+      int rc = Sql().sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
       if (rc == SQLITE_OK) return true;
       if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMillis) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMillis));
@@ -236,8 +254,8 @@ class SqliteSettingsStore final : public SettingsStore {
 
   bool Exec(const char* sql) {
     char* error = nullptr;
-    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
-    sqlite3_free(error);
+    int rc = Sql().sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    Sql().sqlite3_free(error);
     if (rc == SQLITE_OK) return true;
     Fail("writing");
     return false;
@@ -245,9 +263,9 @@ class SqliteSettingsStore final : public SettingsStore {
 
   sqlite3_stmt* Prepare(const char* sql) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+    if (Sql().sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
       Fail("reading");
-      sqlite3_finalize(st);
+      Sql().sqlite3_finalize(st);
       return nullptr;
     }
     return st;
@@ -255,8 +273,8 @@ class SqliteSettingsStore final : public SettingsStore {
 
   // Runs a statement that returns no rows and finalizes it.
   bool Step(sqlite3_stmt* st) {
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
+    int rc = Sql().sqlite3_step(st);
+    Sql().sqlite3_finalize(st);
     if (rc == SQLITE_DONE) return true;
     Fail("writing");
     return false;
@@ -266,8 +284,8 @@ class SqliteSettingsStore final : public SettingsStore {
     for (const std::string& path : KeyAndParents(normal_key)) {
       sqlite3_stmt* st = Prepare("INSERT OR IGNORE INTO settings_keys(root, path) VALUES (?1, ?2)");
       if (!st) return false;
-      sqlite3_bind_int(st, 1, static_cast<int>(root));
-      sqlite3_bind_text(st, 2, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+      Sql().sqlite3_bind_int(st, 1, static_cast<int>(root));
+      Sql().sqlite3_bind_text(st, 2, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
       if (!Step(st)) return false;
     }
     return true;
@@ -276,7 +294,7 @@ class SqliteSettingsStore final : public SettingsStore {
   // Commits when ok, else rolls back; the result is whether the write took.
   bool Finish(bool ok) {
     if (ok && Exec("COMMIT")) return true;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Sql().sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
 

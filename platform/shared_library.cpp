@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -43,6 +45,16 @@ void* SharedLibrary::Find(const char* symbol) const {
 std::string SharedLibrary_LastError() {
   std::lock_guard<std::mutex> hold(g_errorLock);
   return g_lastError;
+}
+
+void SharedLibrary_ReportMissing(const char* what) {
+  static std::mutex lock;
+  static std::set<std::string> reported;
+  const std::string why = SharedLibrary_LastError();
+  std::lock_guard<std::mutex> hold(lock);
+  if (!reported.insert(what).second) return;
+  std::fprintf(stderr, "%s: %s\n", what, why.empty() ? "a library is missing" : why.c_str());
+  std::fflush(stderr);
 }
 
 bool SharedLibrary_IsLoaded(const char* name) {

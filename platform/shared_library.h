@@ -34,6 +34,10 @@ private:
 // Why the last open or bind failed ("" when nothing failed).
 std::string SharedLibrary_LastError();
 
+// Writes "<what>: <why the last open failed>" on stderr, once for each
+// what, for a subsystem that cannot work without its library.
+void SharedLibrary_ReportMissing(const char* what);
+
 // Whether a library of this file name is loaded in the process (for tests
 // and benchmarks that check what start-up opened).
 bool SharedLibrary_IsLoaded(const char* name);

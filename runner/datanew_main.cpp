@@ -312,5 +312,6 @@ LoadStatus LoadGame(CStream& file, size_t scan_start, LoadObserver& observer) {
   // The file's bytes become the body (nothing after it is read), so the
   // file is not held beside a copy of the body.
   auto body = file.TakeStreamE();
+  body->ReleaseBlocksWhenRead(true);
   return ReadBody(*body, game, observer);
 }
