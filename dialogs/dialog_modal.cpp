@@ -80,6 +80,8 @@ void RunInWindow(TModalView& view, int width, int height) {
   bool dirty = true;
   DropStaleEvents();
   while (!view.Closed()) {
+    if (view.Animate()) dirty = true;
+    if (view.Closed()) break;
     const auto now = std::chrono::steady_clock::now();
     if (dirty || now - last_present >= kRefresh) {
       if (frame.s_w != width || frame.s_h != height) frame = TBitmap32(width, height);

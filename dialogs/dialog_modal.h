@@ -33,6 +33,9 @@ class TModalView {
   // The client area changed size (before the next event and draw).
   virtual void Resize(int /*width*/, int /*height*/) {}
   virtual bool Closed() const = 0;
+  // Called on every turn of the loop: a view that changes by itself (a
+  // video) moves on and says whether it needs drawing again.
+  virtual bool Animate() { return false; }
 };
 
 // Runs the view modally inside the game window until it closes; false, at

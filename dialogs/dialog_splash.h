@@ -5,11 +5,14 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/dialog_box.h"
 #include "dialogs/dialog_modal.h"
+#include "platform/audio.h"
+#include "platform/video.h"
 
 // The splash settings (splash_set_*); they last for the run.
 struct RSplashSettings {
@@ -38,12 +41,29 @@ class TSplashView : public TModalView {
   // milliseconds, 0 or less: until the player ends it.
   TSplashView(const RSplashSettings& settings, std::vector<std::string> lines, int delay_ms);
   TSplashView(const RSplashSettings& settings, TBitmap32 image, int delay_ms);
+  // A video splash: the pictures at their own times (shown as an image
+  // splash shows its image), ending after the last one, or from the first
+  // again when loop is set.
+  TSplashView(const RSplashSettings& settings, std::unique_ptr<VideoDecoder> video, bool loop);
+  ~TSplashView() override;
+  TSplashView(const TSplashView&) = delete;
+  TSplashView& operator=(const TSplashView&) = delete;
+  // The video's sound, played through the engine from the first turn of the
+  // modal loop (and stopped when the splash ends).
+  void SetSound(PlatformAudio* engine, std::unique_ptr<AudioDecoder> sound, bool loop);
 
   void Layout(int client_width, int client_height);
   void Draw(TBitmap32& frame) override;
   void HandleEvent(const PlatformEvent& event) override;
   void Resize(int width, int height) override { Layout(width, height); }
   bool Closed() const override;
+  // Video: moves on by the clock since the first call.
+  bool Animate() override;
+  // Video: shows the picture due seconds after the start; true when it
+  // changed. Animate calls it with the clock; tests with their own times.
+  bool AdvanceTo(double seconds);
+  int pictures_shown() const { return shown_; }
+  const TBitmap32& picture() const { return image_; }
 
   const TDialogRect& area() const { return area_; }        // the splash's inside
   const TDialogRect& close_box() const { return close_box_; }
@@ -56,6 +76,23 @@ class TSplashView : public TModalView {
   std::chrono::steady_clock::time_point end_;
   bool timed_ = false, closed_ = false;
   TDialogRect frame_, bar_, close_box_, area_;
+
+  void FetchPicture();
+  std::unique_ptr<VideoDecoder> video_;
+  bool loop_ = false;
+  std::vector<uint32_t> next_;       // the picture to show next
+  double next_time_ = 0;             // when, within its pass
+  bool have_next_ = false, video_ended_ = false;
+  double pass_start_ = 0;            // seconds of the passes before this one
+  double last_time_ = 0;             // time of the last picture read in this pass
+  double end_time_ = 0, now_ = 0;
+  int shown_ = 0, read_in_pass_ = 0;
+  bool clock_started_ = false;
+  std::chrono::steady_clock::time_point start_;
+  PlatformAudio* engine_ = nullptr;
+  std::unique_ptr<AudioDecoder> sound_;
+  bool sound_loop_ = false;
+  int voice_ = -1;
 };
 
 // Shows the splash modally; headless (or with no game window) it prints

@@ -3,9 +3,12 @@
 // image adapts to, and the drawn colour and image.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "dialogs/dialog_splash.h"
+#include "video_test_support.h"
 
 namespace {
 
@@ -87,6 +90,95 @@ TEST(DialogSplash, DialogSplashImageAndColour) {
   EXPECT_EQ(a.w, 200);
   EXPECT_EQ(frame.s_data[static_cast<size_t>(a.y + 2) * 320 + a.x + 2], Color32(0, 0, 255));
   EXPECT_EQ(frame.s_data[static_cast<size_t>(a.y + 100) * 320 + a.x + 100], Color32(255, 0, 0));
+}
+
+// A video splash: pictures at their times, scaled into the window, the end
+// after the last picture's time, the loop, and stopping by key or click.
+class DialogSplashVideo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Video_Available()) GTEST_SKIP() << "FFmpeg's libraries are not installed";
+    path_ = (std::filesystem::temp_directory_path() / ("vexlo_splash_" + std::to_string(::getpid()) + ".avi"))
+                .string();
+    TTestVideo v;
+    v.colours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};  // 8 per second: half a second
+    ASSERT_TRUE(WriteTestVideo(path_, v));
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+  std::unique_ptr<VideoDecoder> Open() {
+    std::string error;
+    auto video = Video_Open(path_, error);
+    EXPECT_TRUE(video) << error;
+    return video;
+  }
+  std::string path_;
+};
+
+bool Near(TColor32 c, int r, int g, int b) {
+  return std::abs(static_cast<int>(Color32Red(c)) - r) < 16 && std::abs(static_cast<int>(Color32Green(c)) - g) < 16 &&
+         std::abs(static_cast<int>(Color32Blue(c)) - b) < 16;
+}
+
+TEST_F(DialogSplashVideo, DialogSplashVideoShowsPicturesAtTheirTimes) {
+  RSplashSettings s;
+  s.border = false;
+  s.fullscreen = true;  // fills the window: 32x24 scaled to 320x240
+  TSplashView v(s, Open(), false);
+  TBitmap32 frame(320, 240);
+  struct Step {
+    double at;
+    int r, g, b;
+    int shown;
+  } steps[] = {{0.0, 255, 0, 0, 1}, {0.1, 255, 0, 0, 1}, {0.125, 0, 255, 0, 2},
+               {0.30, 0, 0, 255, 3}, {0.40, 255, 255, 255, 4}};
+  for (const Step& step : steps) {
+    v.AdvanceTo(step.at);
+    v.Draw(frame);
+    EXPECT_EQ(v.pictures_shown(), step.shown) << step.at;
+    for (int at : {0, 160 + 120 * 320, 319 + 239 * 320})
+      EXPECT_TRUE(Near(frame.s_data[static_cast<size_t>(at)], step.r, step.g, step.b))
+          << step.at << " " << std::hex << frame.s_data[static_cast<size_t>(at)];
+    EXPECT_FALSE(v.Closed()) << step.at;
+  }
+  // The last picture shows for its eighth of a second, then the splash ends.
+  v.AdvanceTo(0.49);
+  EXPECT_FALSE(v.Closed());
+  v.AdvanceTo(0.51);
+  EXPECT_TRUE(v.Closed());
+  EXPECT_EQ(v.pictures_shown(), 4);
+}
+
+TEST_F(DialogSplashVideo, DialogSplashVideoLoopsUntilStopped) {
+  struct Case {
+    bool stop_key, stop_mouse;
+    PlatformEvent event;
+    bool ends;
+  } cases[] = {
+      {true, false, Ev(PlatformEvent::KeyDown, 27), true},
+      {false, false, Ev(PlatformEvent::KeyDown, 27), false},
+      {false, true, Ev(PlatformEvent::MouseUp, 0, 5, 5), true},
+      {false, false, Ev(PlatformEvent::MouseUp, 0, 5, 5), false},
+      {false, false, Ev(PlatformEvent::Close), true},
+  };
+  for (const Case& c : cases) {
+    RSplashSettings s;
+    s.interrupt = false;
+    s.stop_key = c.stop_key;
+    s.stop_mouse = c.stop_mouse;
+    s.close_button = false;
+    TSplashView v(s, Open(), true);
+    TBitmap32 frame(320, 240);
+    v.Draw(frame);
+    // Three passes and a bit: still running, the pictures going round.
+    v.AdvanceTo(1.6);
+    EXPECT_FALSE(v.Closed());
+    EXPECT_EQ(v.pictures_shown(), 13);  // 0.0 .. 1.5 at eight a second
+    v.Draw(frame);
+    const TDialogRect a = v.area();
+    EXPECT_TRUE(Near(frame.s_data[static_cast<size_t>(a.y + a.h / 2) * 320 + a.x + a.w / 2], 255, 0, 0));
+    v.HandleEvent(c.event);
+    EXPECT_EQ(v.Closed(), c.ends) << c.stop_key << c.stop_mouse << " " << c.event.kind;
+  }
 }
 
 }  // namespace
