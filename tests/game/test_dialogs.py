@@ -8,6 +8,17 @@ import unittest
 import gamekit
 
 
+def y4m_of(width, height, colours):
+    """An uncompressed video (YUV4MPEG2, 8 pictures a second), one picture
+    of each (Y, U, V) colour."""
+    data = bytearray(b"YUV4MPEG2 W%d H%d F8:1 Ip A1:1 C420jpeg\n" % (width, height))
+    for y, u, v in colours:
+        data += b"FRAME\n"
+        data += bytes([y]) * (width * height)
+        data += bytes([u]) * (width * height // 4) + bytes([v]) * (width * height // 4)
+    return bytes(data)
+
+
 class HeadlessDefaultsTest(unittest.TestCase):
     def run_game(self, create, env=None):
         files = gamekit.minimal_project({"o": {"create": create + "game_end();"}})
@@ -76,6 +87,26 @@ class HeadlessDefaultsTest(unittest.TestCase):
         self.assertIn("Text file not found.", err)
         self.assertIn("Image file not found.", err)
         self.assertIn("http://localhost/page\n", err)
+
+    def test_video_splashes_print_and_end_at_once(self):
+        # A looping video ends at once too; a missing file and one that is
+        # no video give their errors and the game goes on.
+        files = gamekit.minimal_project({"o": {"create":
+            "splash_show_video('project/clip.y4m', true);"
+            "show_video('project/clip.y4m', true, false);"
+            "splash_show_video('project/none.avi', false);"
+            "show_video('project/junk.avi', false, true);"
+            "show_debug_message('after'); game_end();"}})
+        files["clip.y4m"] = y4m_of(16, 8, [(235, 128, 128), (16, 128, 128), (81, 90, 240)])
+        files["junk.avi"] = b"RIFF" + bytes(200)
+        with gamekit.Project(files) as p:
+            code, out, err = p.run(max_steps=3)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(out.splitlines(), ["after"])
+        self.assertEqual(err.count("project/clip.y4m\n"), 2, err)
+        self.assertIn("Video file not found (or name too long).", err)
+        self.assertIn("junk.avi", err)
+        self.assertNotIn("clip.y4m:", err)  # the clip itself opened without an error
 
     def test_load_info_keeps_text_of_a_missing_file(self):
         out, err = self.run_game("load_info('missing.rtf'); show_debug_message('on');")
