@@ -8,6 +8,7 @@
 
 #include "platform/window.h"
 #include "dialogs/dialog_draw.h"
+#include "common/support_stream.h"
 #include "common/test_switches.h"
 
 void (*Dialog_PresentHook)(const TBitmap32& frame) = nullptr;
@@ -47,13 +48,16 @@ class TDialogView : public TModalView {
 };
 
 // Feeds every queued event to the view; true when any arrived.
-bool FeedEvents(TModalView& view, int& width, int& height) {
+// A view in a window of its own keeps its size (the game window's Resized
+// events are not its own).
+bool FeedEvents(TModalView& view, int& width, int& height, bool own_window) {
   PlatformWindow& window = Platform_Window();
   window.PumpEvents();
   bool any = false;
   PlatformEvent event;
   while (!view.Closed() && window.NextEvent(event)) {
     any = true;
+    if (own_window && event.kind == PlatformEvent::Resized) continue;
     if (event.kind == PlatformEvent::Resized && event.x > 0 && event.y > 0) {
       width = event.x;
       height = event.y;
@@ -74,7 +78,11 @@ void DropStaleEvents() {
   }
 }
 
-void RunInWindow(TModalView& view, int width, int height) {
+using PresentFunction = void (*)(const TBitmap32& frame);
+
+void RunInWindow(TModalView& view, int width, int height, PresentFunction present = nullptr) {
+  const bool own_window = present != nullptr;
+  if (present == nullptr) present = Dialog_PresentHook;
   TBitmap32 frame;
   auto last_present = std::chrono::steady_clock::now();
   bool dirty = true;
@@ -86,13 +94,13 @@ void RunInWindow(TModalView& view, int width, int height) {
     if (dirty || now - last_present >= kRefresh) {
       if (frame.s_w != width || frame.s_h != height) frame = TBitmap32(width, height);
       view.Draw(frame);
-      Dialog_PresentHook(frame);
+      present(frame);
       last_present = now;
       dirty = false;
     }
     // Drawing laid the view out; FeedEvents lays it out again when the
     // window's size changes.
-    if (FeedEvents(view, width, height)) dirty = true;
+    if (FeedEvents(view, width, height, own_window)) dirty = true;
     else std::this_thread::sleep_for(kPoll);
   }
 }
@@ -109,6 +117,21 @@ bool Dialog_RunView(TModalView& view) {
   int width = 0, height = 0;
   if (Dialog_Headless() || !WindowSize(width, height)) return false;
   RunInWindow(view, width, height);
+  return true;
+}
+
+bool Dialog_RunViewInOwnWindow(TModalView& view, int width, int height, const SplashWindowStyle& style) {
+  if (Dialog_Headless() || !Platform_Window().OpenSplashWindow(width, height, style)) return false;
+  view.Resize(width, height);
+  RunInWindow(view, width, height, [](const TBitmap32& frame) {
+    RBitmap shown;
+    shown.width = frame.s_w;
+    shown.height = frame.s_h;
+    shown.pixels = frame.s_data;
+    for (uint32_t& p : shown.pixels) p |= 0xFF000000u;  // nothing of the game shows through
+    Platform_Window().DrawSplashWindow(shown);
+  });
+  Platform_Window().CloseSplashWindow();
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "dialogs/dialog_draw.h"
 #include "dialogs/dialog_font.h"
+#include "platform/window.h"
 
 namespace {
 enum : int { kKeyEscape = 27 };
@@ -115,7 +116,21 @@ bool TSplashView::Animate() {
   return AdvanceTo(std::chrono::duration<double>(now - start_).count());
 }
 
+void TSplashView::OwnWindowSize(int& width, int& height) const {
+  width = s_.width;
+  height = s_.height;
+  if (is_image_ && s_.adapt && !image_.Empty()) {
+    width = image_.s_w;
+    height = image_.s_h;
+  }
+}
+
 void TSplashView::Layout(int cw, int ch) {
+  if (own_window_) {
+    frame_ = area_ = {0, 0, std::max(cw, 1), std::max(ch, 1)};
+    bar_ = close_box_ = TDialogRect{};
+    return;
+  }
   const bool bordered = s_.border && !s_.fullscreen;
   const int bar = bordered ? Dialog_UiFont().LineHeight() + 8 : 0, edge = bordered ? 1 : 0;
   int w = s_.width, h = s_.height;
@@ -190,8 +205,37 @@ void TSplashView::Draw(TBitmap32& f) {
               dark ? 0xFFFFFFFFu : 0xFF000000u, {text.x, text.y, text.x + text.w, text.y + text.h});
 }
 
+namespace {
+
+bool RunInOwnWindow(TSplashView& view) {
+  const RSplashSettings& s = view.settings();
+  int width = 0, height = 0;
+  view.OwnWindowSize(width, height);
+  SplashWindowStyle style;
+  style.x = s.x;
+  style.y = s.y;
+  style.border = s.border;
+  style.on_top = s.top;
+  style.caption = s.caption;
+  view.SetOwnWindow(true);
+  if (Dialog_RunViewInOwnWindow(view, width, height, style)) return true;
+  view.SetOwnWindow(false);
+  return false;
+}
+
+}  // namespace
+
 void Dialog_RunSplash(TSplashView& view, const std::vector<std::string>& headless_text) {
-  if (Dialog_RunView(view)) return;
+  PlatformWindow& window = Platform_Window();
+  const bool hide_cursor = !view.settings().cursor && !Dialog_Headless();
+  const bool cursor_was = window.CursorVisible();
+  if (hide_cursor) window.SetCursorVisible(false);
+  // Without a window of its own (the host cannot make one) the splash
+  // shows in the game window.
+  bool shown = !view.settings().main && RunInOwnWindow(view);
+  if (!shown) shown = Dialog_RunView(view);
+  if (hide_cursor) window.SetCursorVisible(cursor_was);
+  if (shown) return;
   for (const std::string& line : headless_text) std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }

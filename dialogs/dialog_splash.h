@@ -16,9 +16,9 @@
 
 // The splash settings (splash_set_*); they last for the run.
 struct RSplashSettings {
-  bool main = true;             // inside the game window (a separate window is not made)
+  bool main = true;             // inside the game window; false: in a window of its own
   bool scale = true;            // an image is scaled to fit (keeping its proportions)
-  bool cursor = true;
+  bool cursor = true;           // the mouse cursor shows while the splash is up
   int colour = 0;               // game colour behind the splash
   std::string caption;          // shown in the caption bar when the border is
   bool fullscreen = false;      // fill the whole client area
@@ -26,7 +26,7 @@ struct RSplashSettings {
   int width = 640, height = 480;
   int x = -1, y = -1;           // -1: centred
   bool adapt = true;            // an image sets the size
-  bool top = true;
+  bool top = true;              // its own window stays above other windows
   bool interrupt = true;        // any key or click ends the splash
   bool stop_key = true;         // Escape ends it
   bool stop_mouse = true;       // a click ends it
@@ -65,6 +65,12 @@ class TSplashView : public TModalView {
   int pictures_shown() const { return shown_; }
   const TBitmap32& picture() const { return image_; }
 
+  // The splash in a window of its own: the window's size (the set size,
+  // or the image's when it adapts), and from then on the splash fills that
+  // window, whose frame and caption the desktop draws.
+  void OwnWindowSize(int& width, int& height) const;
+  void SetOwnWindow(bool on) { own_window_ = on; }
+  const RSplashSettings& settings() const { return s_; }
   const TDialogRect& area() const { return area_; }        // the splash's inside
   const TDialogRect& close_box() const { return close_box_; }
 
@@ -74,7 +80,7 @@ class TSplashView : public TModalView {
   TBitmap32 image_;
   bool is_image_ = false;
   std::chrono::steady_clock::time_point end_;
-  bool timed_ = false, closed_ = false;
+  bool timed_ = false, closed_ = false, own_window_ = false;
   TDialogRect frame_, bar_, close_box_, area_;
 
   void FetchPicture();
@@ -95,6 +101,8 @@ class TSplashView : public TModalView {
   int voice_ = -1;
 };
 
-// Shows the splash modally; headless (or with no game window) it prints
-// the text (or the image file's name) to standard error and ends at once.
+// Shows the splash modally, in the game window or (main off) in a window of
+// its own, with the mouse cursor hidden meanwhile when the settings say so;
+// headless (or with no game window) it prints the text (or the image
+// file's name) to standard error and ends at once.
 void Dialog_RunSplash(TSplashView& view, const std::vector<std::string>& headless_text);

@@ -22,6 +22,7 @@ class SdlWindow : public PlatformWindow {
   ~SdlWindow() override {
     if (cursor_) SDL_FreeCursor(cursor_);
     CloseLoadingWindow();
+    CloseSplashWindow();
     CloseMain();
     if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -69,6 +70,9 @@ class SdlWindow : public PlatformWindow {
   }
   void SetCursorVisible(bool visible) override {
     if (video_started_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
+  bool CursorVisible() const override {
+    return !video_started_ || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
   }
   void AllowScreenSaver(bool allowed) override {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, allowed ? "1" : "0");
@@ -163,6 +167,32 @@ class SdlWindow : public PlatformWindow {
     }
   }
 
+  bool OpenSplashWindow(int width, int height, const SplashWindowStyle& style) override;
+  void DrawSplashWindow(const RBitmap& frame) override {
+    if (splash_.texture == nullptr || frame.pixels.empty()) return;
+    SDL_UpdateTexture(splash_.texture, nullptr, frame.pixels.data(), frame.width * 4);
+    SDL_RenderClear(splash_.renderer);
+    SDL_RenderCopy(splash_.renderer, splash_.texture, nullptr, nullptr);
+    SDL_RenderPresent(splash_.renderer);
+  }
+  void CloseSplashWindow() override {
+    if (splash_.texture) SDL_DestroyTexture(splash_.texture);
+    if (splash_.renderer) SDL_DestroyRenderer(splash_.renderer);
+    if (splash_.window) SDL_DestroyWindow(splash_.window);
+    splash_ = {};
+  }
+  bool SplashWindowState(int& width, int& height, SplashWindowStyle& style) const override {
+    width = height = 0;
+    if (splash_.window == nullptr) return false;
+    SDL_GetWindowSize(splash_.window, &width, &height);
+    const uint32_t flags = SDL_GetWindowFlags(splash_.window);
+    style.border = (flags & SDL_WINDOW_BORDERLESS) == 0;
+    style.on_top = (flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
+    style.caption = SDL_GetWindowTitle(splash_.window);
+    SDL_GetWindowPosition(splash_.window, &style.x, &style.y);
+    return true;
+  }
+
   bool OpenLoadingWindow(int width, int height, const LoadingWindowStyle& style) override;
   void DrawLoadingWindow(const RBitmap& frame) override;
   void CloseLoadingWindow() override {
@@ -197,6 +227,11 @@ class SdlWindow : public PlatformWindow {
   bool shape_applied_ = false;
   bool mode_changed_ = false;
   SDL_Cursor* cursor_ = nullptr;
+  struct {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+  } splash_;
   std::deque<PlatformEvent> queue_;
 };
 
@@ -281,7 +316,14 @@ void SdlWindow::Translate(const SDL_Event& event) {
       Push(PlatformEvent::Close);
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.windowID != main_id) break;
+      // The splash window's own events count while it is open: the
+      // splash's loop reads them (its size never changes).
+      if (event.window.windowID != main_id) {
+        if (splash_.window != nullptr && event.window.windowID == SDL_GetWindowID(splash_.window) &&
+            event.window.event == SDL_WINDOWEVENT_CLOSE)
+          Push(PlatformEvent::Close);
+        break;
+      }
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) Push(PlatformEvent::Close);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Push(PlatformEvent::FocusGained);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Push(PlatformEvent::FocusLost);
@@ -326,6 +368,29 @@ void SdlWindow::Translate(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+bool SdlWindow::OpenSplashWindow(int width, int height, const SplashWindowStyle& style) {
+  CloseSplashWindow();
+  if (width <= 0 || height <= 0 || !StartVideo()) return false;
+  uint32_t flags = SDL_WINDOW_HIDDEN;
+  if (!style.border) flags |= SDL_WINDOW_BORDERLESS;
+  if (style.on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  const int x = style.x >= 0 ? style.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = style.y >= 0 ? style.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  splash_.window = SDL_CreateWindow(style.caption.c_str(), x, y, width, height, flags);
+  if (splash_.window == nullptr) return false;
+  splash_.renderer = SDL_CreateRenderer(splash_.window, -1, SDL_RENDERER_SOFTWARE);
+  if (splash_.renderer != nullptr)
+    splash_.texture = SDL_CreateTexture(splash_.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (splash_.texture == nullptr) {
+    CloseSplashWindow();
+    return false;
+  }
+  SDL_ShowWindow(splash_.window);
+  SDL_RaiseWindow(splash_.window);
+  return true;
 }
 
 bool SdlWindow::OpenLoadingWindow(int width, int height, const LoadingWindowStyle& style) {

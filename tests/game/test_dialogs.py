@@ -3,6 +3,7 @@ input and high-score window prints its text to standard error and takes
 its default answer at once, so a game never waits for a player."""
 
 import os
+import subprocess
 import unittest
 
 import gamekit
@@ -107,6 +108,15 @@ class HeadlessDefaultsTest(unittest.TestCase):
         self.assertIn("Video file not found (or name too long).", err)
         self.assertIn("junk.avi", err)
         self.assertNotIn("clip.y4m:", err)  # the clip itself opened without an error
+
+    def test_runner_is_not_linked_with_the_video_libraries(self):
+        # They are opened when a video first plays, never at start-up.
+        dynamic = subprocess.run(["readelf", "-d", gamekit.RUNNER], capture_output=True,
+                                 text=True, check=True).stdout
+        needed = [line for line in dynamic.splitlines() if "(NEEDED)" in line]
+        self.assertTrue(needed)
+        for lib in ("libavformat", "libavcodec", "libswscale", "libswresample", "libavutil"):
+            self.assertFalse([line for line in needed if lib in line], lib)
 
     def test_load_info_keeps_text_of_a_missing_file(self):
         out, err = self.run_game("load_info('missing.rtf'); show_debug_message('on');")

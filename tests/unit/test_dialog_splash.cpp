@@ -181,4 +181,81 @@ TEST_F(DialogSplashVideo, DialogSplashVideoLoopsUntilStopped) {
   }
 }
 
+// The settings that place the splash: main off gives it a window of its
+// own (with the border, caption and stay-on-top asked for), the cursor
+// setting hides the mouse cursor while it is up and restores it after.
+class TProbeSplash : public TSplashView {
+ public:
+  using TSplashView::TSplashView;
+  bool Animate() override {
+    ++turns;
+    cursor = Platform_Window().CursorVisible();
+    own = Platform_Window().SplashWindowState(w, h, style);
+    return TSplashView::Animate();
+  }
+  int turns = 0, w = 0, h = 0;
+  bool cursor = true, own = false;
+  SplashWindowStyle style;
+};
+
+int g_presented = 0;
+
+TEST(DialogSplashPlacement, DialogSplashOwnWindowTopAndCursor) {
+  const bool opened = !Platform_Window().MainIsOpen();
+  if (opened) Platform_Window().OpenMain(640, 480, "test");
+  Dialog_PresentHook = [](const TBitmap32&) { ++g_presented; };
+  Dialog_ClientSizeHook = [](int& w, int& h) {
+    w = 640;
+    h = 480;
+    return true;
+  };
+  struct Case {
+    bool main, cursor, top, border;
+  } cases[] = {
+      {true, true, true, true},
+      {true, false, true, true},
+      {false, true, true, true},
+      {false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    RSplashSettings s;
+    s.main = c.main;
+    s.cursor = c.cursor;
+    s.top = c.top;
+    s.border = c.border;
+    s.caption = "Intro";
+    s.width = 300;
+    s.height = 200;
+    s.x = 40;
+    s.y = 30;
+    Platform_Window().SetCursorVisible(true);
+    g_presented = 0;
+    TProbeSplash v(s, std::vector<std::string>{"hello"}, 40);
+    Dialog_RunSplash(v, {"hello"});
+    const std::string what = std::to_string(c.main) + std::to_string(c.cursor) + std::to_string(c.top);
+    ASSERT_GT(v.turns, 0) << what;
+    EXPECT_EQ(v.cursor, c.cursor) << what;
+    EXPECT_TRUE(Platform_Window().CursorVisible()) << what << ": restored after the splash";
+    EXPECT_EQ(v.own, !c.main) << what;
+    EXPECT_EQ(g_presented > 0, c.main) << what << ": drawn in the game window";
+    if (!c.main) {
+      EXPECT_EQ(v.w, 300);
+      EXPECT_EQ(v.h, 200);
+      EXPECT_EQ(v.style.on_top, c.top);
+      EXPECT_EQ(v.style.border, c.border);
+      EXPECT_EQ(v.style.caption, "Intro");
+      EXPECT_EQ(v.style.x, 40);
+      // The splash fills its window: the desktop draws frame and caption.
+      EXPECT_EQ(v.area().w, 300);
+      EXPECT_TRUE(v.close_box().Empty());
+    }
+    int w = 0, h = 0;
+    SplashWindowStyle style;
+    EXPECT_FALSE(Platform_Window().SplashWindowState(w, h, style)) << what << ": closed after";
+  }
+  Dialog_PresentHook = nullptr;
+  Dialog_ClientSizeHook = nullptr;
+  if (opened) Platform_Window().CloseMain();
+}
+
 }  // namespace
