@@ -64,6 +64,7 @@ class TSplashView : public TModalView {
   bool AdvanceTo(double seconds);
   int pictures_shown() const { return shown_; }
   const TBitmap32& picture() const { return image_; }
+  int sound_voice() const { return voice_; }  // -1 before the first turn or without sound
 
   // The splash in a window of its own: the window's size (the set size,
   // or the image's when it adapts), and from then on the splash fills that

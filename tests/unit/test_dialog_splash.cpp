@@ -258,4 +258,38 @@ TEST(DialogSplashPlacement, DialogSplashOwnWindowTopAndCursor) {
   if (opened) Platform_Window().CloseMain();
 }
 
+// The video's sound plays through the engine from the first turn of the
+// loop, as one streamed voice, and stops with the splash.
+TEST_F(DialogSplashVideo, DialogSplashVideoSoundThroughTheEngine) {
+  auto engine = Audio_OpenLoopback(44100);
+  if (!engine) GTEST_SKIP() << "no loopback device";
+  std::string error;
+  auto sound = Video_OpenAudio(path_, engine->MixRate(), error);
+  ASSERT_TRUE(sound) << error;
+  int voice = -1;
+  {
+    RSplashSettings s;
+    TSplashView v(s, Open(), false);
+    v.SetSound(engine.get(), std::move(sound), false);
+    EXPECT_EQ(v.sound_voice(), -1);
+    v.Animate();
+    voice = v.sound_voice();
+    ASSERT_GE(voice, 0);
+    EXPECT_TRUE(engine->IsPlaying(voice));
+    // A quarter of a second of the mix: the 440 Hz tone at its level.
+    engine->Advance(11025);
+    size_t frames = 0;
+    const int16_t* block = engine->LastBlock(frames);
+    ASSERT_EQ(frames, 11025u);
+    int peak = 0, crossings = 0;
+    for (size_t i = 1; i < frames; ++i) {
+      peak = std::max(peak, std::abs(static_cast<int>(block[i * 2])));
+      crossings += (block[i * 2 - 2] < 0) != (block[i * 2] < 0);
+    }
+    EXPECT_GT(peak, 4000);
+    EXPECT_NEAR(crossings, 220, 20);  // 440 Hz: two crossings a period
+  }
+  EXPECT_FALSE(engine->IsPlaying(voice));  // the splash's end took its sound away
+}
+
 }  // namespace
