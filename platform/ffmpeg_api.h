@@ -9,6 +9,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
@@ -32,8 +33,7 @@ VEXLO_SHARED_API(AvCodecApi, VEXLO_AVCODEC_FUNCTIONS, "libavcodec.so.59")
 
 #define VEXLO_AVUTIL_FUNCTIONS(X)                                                          \
   X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) X(av_strerror) X(av_log_set_level)  \
-  X(av_channel_layout_default) X(av_channel_layout_uninit) X(av_rescale_q) X(av_malloc)     \
-  X(av_free)
+  X(av_channel_layout_default) X(av_channel_layout_uninit) X(av_dict_set) X(av_dict_free)
 VEXLO_SHARED_API(AvUtilApi, VEXLO_AVUTIL_FUNCTIONS, "libavutil.so.57")
 
 #define VEXLO_SWSCALE_FUNCTIONS(X) X(sws_getContext) X(sws_scale) X(sws_freeContext)

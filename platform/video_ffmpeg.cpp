@@ -32,7 +32,13 @@ class TTrack {
 
   bool Open(const std::string& path, AVMediaType type, std::string& error) {
     Close();
-    int r = api_.format->avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    // The name is always a local file (never read as a protocol such as
+    // "data:" or "http:"), and a playlist inside may name local files only.
+    const std::string url = "file:" + path;
+    AVDictionary* options = nullptr;
+    api_.util->av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int r = api_.format->avformat_open_input(&format_, url.c_str(), nullptr, &options);
+    api_.util->av_dict_free(&options);
     if (r < 0) {
       format_ = nullptr;
       error = "Cannot open the video file " + path + ": " + AvError(api_, r);

@@ -94,6 +94,29 @@ TEST_F(PlatformVideo, PlatformVideoSoundAtTheEngineRate) {
   }
 }
 
+// A name is a file, whatever it looks like: "data:..." and "http:..." are
+// not read as addresses, and a playlist cannot reach the network.
+TEST_F(PlatformVideo, PlatformVideoNamesAreLocalFiles) {
+  const std::filesystem::path dir = std::filesystem::path(path_).parent_path() /
+                                    ("vexlo_video_names_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(path_, dir / "data:clip.avi");
+  std::ofstream(dir / "list.m3u8") << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/x.ts\n"
+                                      "#EXT-X-ENDLIST\n";
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::string error;
+  auto video = Video_Open("data:clip.avi", error);
+  EXPECT_TRUE(video) << error;
+  EXPECT_FALSE(Video_Open("data:,plain text", error));
+  auto playlist = Video_Open("list.m3u8", error);
+  std::vector<uint32_t> pixels;
+  double t = 0;
+  EXPECT_FALSE(playlist && playlist->NextFrame(pixels, t));
+  std::filesystem::current_path(was);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(PlatformVideoFiles, PlatformVideoSilentFileAndBrokenFiles) {
   if (!Video_Available()) GTEST_SKIP() << "FFmpeg's libraries are not installed";
   const std::string silent = TempPath("silent.avi");
