@@ -80,6 +80,18 @@ void DropStaleEvents() {
 
 using PresentFunction = void (*)(const TBitmap32& frame);
 
+// A window of its own changes size when the desktop says so (a full-screen
+// one once the window manager has placed it).
+bool OwnWindowResized(int& width, int& height) {
+  int w = 0, h = 0;
+  SplashWindowStyle style;
+  if (!Platform_Window().SplashWindowState(w, h, style) || w <= 0 || h <= 0) return false;
+  if (w == width && h == height) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
 void RunInWindow(TModalView& view, int width, int height, PresentFunction present = nullptr) {
   const bool own_window = present != nullptr;
   if (present == nullptr) present = Dialog_PresentHook;
@@ -88,6 +100,10 @@ void RunInWindow(TModalView& view, int width, int height, PresentFunction presen
   bool dirty = true;
   DropStaleEvents();
   while (!view.Closed()) {
+    if (own_window && OwnWindowResized(width, height)) {
+      view.Resize(width, height);
+      dirty = true;
+    }
     if (view.Animate()) dirty = true;
     if (view.Closed()) break;
     const auto now = std::chrono::steady_clock::now();
@@ -120,8 +136,31 @@ bool Dialog_RunView(TModalView& view) {
   return true;
 }
 
+namespace {
+
+// Lets the host map a new window (and a full-screen one take the screen's
+// size) before its size is read.
+void PumpShownWindow(PlatformWindow& window) {
+  for (int i = 0; i < 5; ++i) {
+    window.PumpEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
 bool Dialog_RunViewInOwnWindow(TModalView& view, int width, int height, const SplashWindowStyle& style) {
-  if (Dialog_Headless() || !Platform_Window().OpenSplashWindow(width, height, style)) return false;
+  PlatformWindow& window = Platform_Window();
+  if (Dialog_Headless() || !window.OpenSplashWindow(width, height, style)) return false;
+  // The window may have another size than asked for (full screen, a
+  // desktop that limits it): the view fills the size it got.
+  PumpShownWindow(window);
+  SplashWindowStyle got;
+  int w = 0, h = 0;
+  if (window.SplashWindowState(w, h, got) && w > 0 && h > 0) {
+    width = w;
+    height = h;
+  }
   view.Resize(width, height);
   RunInWindow(view, width, height, [](const TBitmap32& frame) {
     RBitmap shown;

@@ -216,6 +216,7 @@ bool RunInOwnWindow(TSplashView& view) {
   style.y = s.y;
   style.border = s.border;
   style.on_top = s.top;
+  style.fullscreen = s.fullscreen;
   style.caption = s.caption;
   view.SetOwnWindow(true);
   if (Dialog_RunViewInOwnWindow(view, width, height, style)) return true;

@@ -49,6 +49,7 @@ struct SplashWindowStyle {
   int x = -1, y = -1;   // screen position of the client area; -1 centred
   bool border = true;   // the desktop's frame and caption bar
   bool on_top = false;  // kept above other windows
+  bool fullscreen = false;  // covers the screen (the size asked for is then ignored)
   std::string caption;
 };
 

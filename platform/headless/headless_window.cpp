@@ -119,8 +119,8 @@ class HeadlessWindow : public PlatformWindow {
   bool OpenSplashWindow(int width, int height, const SplashWindowStyle& style) override {
     if (width <= 0 || height <= 0) return false;
     splash_open_ = true;
-    splash_w_ = width;
-    splash_h_ = height;
+    splash_w_ = style.fullscreen ? 1920 : width;  // the virtual screen
+    splash_h_ = style.fullscreen ? 1080 : height;
     splash_style_ = style;
     return true;
   }

@@ -169,7 +169,19 @@ class SdlWindow : public PlatformWindow {
 
   bool OpenSplashWindow(int width, int height, const SplashWindowStyle& style) override;
   void DrawSplashWindow(const RBitmap& frame) override {
-    if (splash_.texture == nullptr || frame.pixels.empty()) return;
+    if (splash_.renderer == nullptr || frame.width <= 0 || frame.height <= 0 ||
+        frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height)
+      return;
+    // The texture follows the frame's size (a full-screen window's size is
+    // known only once it shows).
+    if (frame.width != splash_.texture_w || frame.height != splash_.texture_h) {
+      if (splash_.texture) SDL_DestroyTexture(splash_.texture);
+      splash_.texture = SDL_CreateTexture(splash_.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+      splash_.texture_w = frame.width;
+      splash_.texture_h = frame.height;
+      if (splash_.texture == nullptr) return;
+    }
     SDL_UpdateTexture(splash_.texture, nullptr, frame.pixels.data(), frame.width * 4);
     SDL_RenderClear(splash_.renderer);
     SDL_RenderCopy(splash_.renderer, splash_.texture, nullptr, nullptr);
@@ -188,6 +200,7 @@ class SdlWindow : public PlatformWindow {
     const uint32_t flags = SDL_GetWindowFlags(splash_.window);
     style.border = (flags & SDL_WINDOW_BORDERLESS) == 0;
     style.on_top = (flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
+    style.fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     style.caption = SDL_GetWindowTitle(splash_.window);
     SDL_GetWindowPosition(splash_.window, &style.x, &style.y);
     return true;
@@ -231,6 +244,7 @@ class SdlWindow : public PlatformWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    int texture_w = 0, texture_h = 0;
   } splash_;
   std::deque<PlatformEvent> queue_;
 };
@@ -376,15 +390,13 @@ bool SdlWindow::OpenSplashWindow(int width, int height, const SplashWindowStyle&
   uint32_t flags = SDL_WINDOW_HIDDEN;
   if (!style.border) flags |= SDL_WINDOW_BORDERLESS;
   if (style.on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  if (style.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int x = style.x >= 0 ? style.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   const int y = style.y >= 0 ? style.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   splash_.window = SDL_CreateWindow(style.caption.c_str(), x, y, width, height, flags);
   if (splash_.window == nullptr) return false;
   splash_.renderer = SDL_CreateRenderer(splash_.window, -1, SDL_RENDERER_SOFTWARE);
-  if (splash_.renderer != nullptr)
-    splash_.texture = SDL_CreateTexture(splash_.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (splash_.texture == nullptr) {
+  if (splash_.renderer == nullptr) {
     CloseSplashWindow();
     return false;
   }

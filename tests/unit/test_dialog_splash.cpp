@@ -210,12 +210,13 @@ TEST(DialogSplashPlacement, DialogSplashOwnWindowTopAndCursor) {
     return true;
   };
   struct Case {
-    bool main, cursor, top, border;
+    bool main, cursor, top, border, fullscreen = false;
   } cases[] = {
       {true, true, true, true},
       {true, false, true, true},
       {false, true, true, true},
       {false, false, false, false},
+      {false, true, false, true, true},
   };
   for (const Case& c : cases) {
     RSplashSettings s;
@@ -223,6 +224,7 @@ TEST(DialogSplashPlacement, DialogSplashOwnWindowTopAndCursor) {
     s.cursor = c.cursor;
     s.top = c.top;
     s.border = c.border;
+    s.fullscreen = c.fullscreen;
     s.caption = "Intro";
     s.width = 300;
     s.height = 200;
@@ -230,7 +232,7 @@ TEST(DialogSplashPlacement, DialogSplashOwnWindowTopAndCursor) {
     s.y = 30;
     Platform_Window().SetCursorVisible(true);
     g_presented = 0;
-    TProbeSplash v(s, std::vector<std::string>{"hello"}, 40);
+    TProbeSplash v(s, std::vector<std::string>{"hello"}, 150);
     Dialog_RunSplash(v, {"hello"});
     const std::string what = std::to_string(c.main) + std::to_string(c.cursor) + std::to_string(c.top);
     ASSERT_GT(v.turns, 0) << what;
@@ -239,14 +241,16 @@ TEST(DialogSplashPlacement, DialogSplashOwnWindowTopAndCursor) {
     EXPECT_EQ(v.own, !c.main) << what;
     EXPECT_EQ(g_presented > 0, c.main) << what << ": drawn in the game window";
     if (!c.main) {
-      EXPECT_EQ(v.w, 300);
-      EXPECT_EQ(v.h, 200);
+      // Full screen: the window covers the (virtual 1920 x 1080) screen.
+      EXPECT_EQ(v.w, c.fullscreen ? 1920 : 300);
+      EXPECT_EQ(v.h, c.fullscreen ? 1080 : 200);
+      EXPECT_EQ(v.style.fullscreen, c.fullscreen);
       EXPECT_EQ(v.style.on_top, c.top);
       EXPECT_EQ(v.style.border, c.border);
       EXPECT_EQ(v.style.caption, "Intro");
       EXPECT_EQ(v.style.x, 40);
       // The splash fills its window: the desktop draws frame and caption.
-      EXPECT_EQ(v.area().w, 300);
+      EXPECT_EQ(v.area().w, v.w);
       EXPECT_TRUE(v.close_box().Empty());
     }
     int w = 0, h = 0;
