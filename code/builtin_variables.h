@@ -61,6 +61,9 @@ void Variable_ResetGlobals();
 // Replaces the getter and setter of an entered variable; the variable can be
 // set exactly when a setter is given. False when the name is not entered.
 bool Variable_BuiltinBind(std::string_view name, BuiltinGetter getter, BuiltinSetter setter);
+// Marks a bound variable whose getter only reads a real field of self (a
+// later bind clears the mark).
+bool Variable_BuiltinMarkField(std::string_view name, double CInstance::*field);
 
 // Conversions of the setters: an integer stores the value rounded to 32
 // bits; a Boolean is true when that rounded value is 1 or more.

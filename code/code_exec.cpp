@@ -22,6 +22,7 @@
 #include "code/builtin_variables.h"
 #include "code/code_error.h"
 #include "code/code_errortext.h"
+#include "code/code_fast.h"
 #include "code/code_game.h"
 #include "code/code_operator.h"
 #include "code/code_script.h"
@@ -130,35 +131,19 @@ bool BudgetExhausted() {
   return false;
 }
 
-int64_t SaturatingRound(double x) {
-  // Whole numbers (indices, designators) round to themselves.
-  if (std::fabs(x) < 0x1p53) {
-    int64_t whole = static_cast<int64_t>(x);
-    if (static_cast<double>(whole) == x) return whole;
-  }
-  int64_t n;
-  if (TryRound(x, n)) return n;
-  return x < 0 ? INT64_MIN : INT64_MAX;
-}
-
-int AssignOperator(int symbol) {
-  switch (symbol) {
-    case 102: return 210;
-    case 103: return 211;
-    case 104: return 212;
-    case 105: return 213;
-    case 114: return 217;
-    case 115: return 218;
-    default: return 219;  // 116
-  }
-}
-
 class Interpreter {
  public:
   explicit Interpreter(RExecContext& ctx) : ctx_(ctx) {}
 
   int Exec(const RToken& node);
   int Eval(const RToken& node, RValue& out);
+  // Exec with the common statements (assignments, blocks) called directly.
+  int Statement(const RToken& node) {
+    if (node.kind == NODE_ASSIGN) return Assign(node);
+    if (node.kind == NODE_BLOCK) return Block(node);
+    return Exec(node);
+  }
+  int Condition(const RToken& node, const char* message, bool& truth);
 
  private:
   // Where a variable access goes: designator, index and array position.
@@ -184,12 +169,6 @@ class Interpreter {
   int Call(const RToken& node, RValue& out);
   int Assign(const RToken& node);
   int Block(const RToken& node);
-  // Exec with the common statements (assignments, blocks) called directly.
-  int Statement(const RToken& node) {
-    if (node.kind == NODE_ASSIGN) return Assign(node);
-    if (node.kind == NODE_BLOCK) return Block(node);
-    return Exec(node);
-  }
   int Complete(const RToken& node, const Target& target, RValue& value);
   bool PureTarget(const RToken& node, Target& target);
   bool PureReal(const RToken& node, double& x);
@@ -204,7 +183,6 @@ class Interpreter {
   int With(const RToken& node);
   int WithBody(const RToken& body, CInstance* inst);
   int Switch(const RToken& node);
-  int Condition(const RToken& node, const char* message, bool& truth);
 
   RExecContext& ctx_;
 };
@@ -257,6 +235,7 @@ inline const RValue* Interpreter::LeafValue(const RToken& node) {
       break;
     }
     case LEAF_ARGUMENT: value = &g_Arguments.slot[node.argument]; break;
+    case LEAF_FIELD: x = ctx_.self->*node.field; return true;
     default: return false;
   }
   if (value->kind != VALUE_REAL) return false;
@@ -296,6 +275,7 @@ inline RValue& Interpreter::LeafRef(const RToken& node) {
 // which repeats the reads (they have no effect) and reports any error.
 [[gnu::always_inline]] inline bool Interpreter::PureReal(const RToken& node, double& x) {
   if (node.leaf != LEAF_NONE) return LeafReal(node, x);
+  if (node.fast) return node.fast->Eval(ctx_, x);
   return PureInner(node, x);
 }
 
@@ -856,6 +836,10 @@ int Interpreter::Eval(const RToken& node, RValue& out) {
   switch (node.kind) {
     case NODE_CONSTANT: CopyValue(out, node.value); return STATUS_OK;
     case NODE_SIMPLE_VARIABLE: {
+      if (node.leaf == LEAF_FIELD) {
+        StoreReal(out, ctx_.self->*node.field);
+        return STATUS_OK;
+      }
       if (const RValue* value = LeafValue(node)) {
         CopyValue(out, *value);
         return STATUS_OK;
@@ -951,7 +935,7 @@ bool Code_Run(const CCode& code, CInstance* self, CInstance* other, RValue& resu
   } else if (root.kind == NODE_EMPTY_PROGRAM) {
     st = STATUS_OK;
   } else if (root.kind == NODE_BLOCK) {
-    st = interpreter.Exec(root);
+    st = root.fast ? root.fast->Exec(ctx) : interpreter.Exec(root);
   } else {
     CodeError(code, root.position, "This is not a program.");
     st = STATUS_ERROR;
@@ -1010,7 +994,11 @@ uint8_t LeafOf(const RToken& node) {
   if (node.kind != NODE_SIMPLE_VARIABLE) return LEAF_NONE;
   if (node.ind < kUserVariableBase) {
     bool plain = node.ind2 == DESIGNATOR_PLAIN || node.ind2 == DESIGNATOR_SELF;
-    return plain && ArgumentSlotOf(node.ind) >= 0 ? LEAF_ARGUMENT : LEAF_NONE;
+    if (!plain) return LEAF_NONE;
+    if (ArgumentSlotOf(node.ind) >= 0) return LEAF_ARGUMENT;
+    bool field = node.ind >= 0 && node.ind < Variable_BuiltinCount() &&
+                 Variable_BuiltinGet(node.ind).real_field != nullptr;
+    return field ? LEAF_FIELD : LEAF_NONE;
   }
   return node.scope == SCOPE_NONE ? LEAF_NONE : LEAF_VARIABLE;
 }
@@ -1032,10 +1020,45 @@ bool PureOf(const RToken& node) {
 
 }  // namespace
 
-void Code_PrepareTree(RToken& root) {
-  for (RToken& child : root.items) Code_PrepareTree(child);
+namespace {
+
+void MarkTree(RToken& root) {
+  for (RToken& child : root.items) MarkTree(child);
   root.scope = ScopeOf(root);
   root.leaf = LeafOf(root);
   if (root.leaf == LEAF_ARGUMENT) root.argument = static_cast<uint8_t>(ArgumentSlotOf(root.ind));
+  if (root.leaf == LEAF_FIELD) root.field = Variable_BuiltinGet(root.ind).real_field;
   root.pure = PureOf(root);
+}
+
+// Compiles the largest pure expressions, and the indices of array elements
+// (read on their own when the element is assigned).
+void AttachFast(RToken& node, bool inside_pure) {
+  if (node.pure && !inside_pure) node.fast.form = FastExpr::Build(node);
+  bool operator_node = node.kind == NODE_UNARY || node.kind == NODE_BINARY;
+  for (RToken& child : node.items) AttachFast(child, node.pure && operator_node);
+}
+
+}  // namespace
+
+void Code_PrepareTree(RToken& root) {
+  MarkTree(root);
+  AttachFast(root, false);
+  if (root.kind == NODE_BLOCK) root.fast.form = FastExpr::BuildProgram(root);
+}
+
+int Code_ExecGeneric(RExecContext& ctx, const RToken& node) { return Interpreter(ctx).Statement(node); }
+
+int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* message, bool& truth) {
+  return Interpreter(ctx).Condition(node, message, truth);
+}
+
+int Code_AssignFailed(RExecContext& ctx, const RToken& assignment) {
+  return Fail(ctx, assignment.position, "Cannot assign to the variable");
+}
+
+bool Code_LoopBudgetSpent(RExecContext& ctx, const RToken& loop) {
+  if (!BudgetExhausted()) return false;
+  Fail(ctx, loop.position, "Step budget exhausted.");
+  return true;
 }

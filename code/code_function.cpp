@@ -108,6 +108,14 @@ bool Variable_BuiltinBind(std::string_view name, BuiltinGetter getter, BuiltinSe
   entry.getter = getter;
   entry.setter = setter;
   entry.can_set = setter != nullptr;
+  entry.real_field = nullptr;
+  return true;
+}
+
+bool Variable_BuiltinMarkField(std::string_view name, double CInstance::*field) {
+  int id = Variable_BuiltinFind(name);
+  if (id < 0) return false;
+  Variables().entries[id].real_field = field;
   return true;
 }
 

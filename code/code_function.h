@@ -35,6 +35,9 @@ struct RBuiltinVariable {
   BuiltinSetter setter = nullptr;  // null: read-only
   bool can_set = false;
   bool is_array = false;
+  // A plain real field of the instance, when reading it is all the getter
+  // does: compiled code then reads the field directly.
+  double CInstance::*real_field = nullptr;
 };
 
 struct RBuiltinConstant {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,27 @@ enum : uint8_t {
   LEAF_REAL_CONSTANT,  // a real constant
   LEAF_VARIABLE,       // a simple user variable with a scope
   LEAF_ARGUMENT,       // argument0 .. argument15 of self or without designator
+  LEAF_FIELD,          // a builtin variable of self that is a real field
+};
+
+class CInstance;
+class FastExpr;
+
+// The compiled form of a node. It points into the tree it was built from,
+// so a copied tree starts without one (and runs on the generic paths); a
+// moved tree keeps its nodes, and so its compiled form.
+struct FastHandle {
+  std::shared_ptr<const FastExpr> form;
+  FastHandle() = default;
+  FastHandle(const FastHandle&) {}
+  FastHandle& operator=(const FastHandle&) {
+    form.reset();
+    return *this;
+  }
+  FastHandle(FastHandle&&) = default;
+  FastHandle& operator=(FastHandle&&) = default;
+  explicit operator bool() const { return form != nullptr; }
+  const FastExpr* operator->() const { return form.get(); }
 };
 
 struct RToken {
@@ -94,10 +116,15 @@ struct RToken {
   uint8_t leaf = LEAF_NONE;
   uint8_t scope = SCOPE_NONE;
   uint8_t argument = 0;  // the slot of a LEAF_ARGUMENT node
+  double CInstance::*field = nullptr;  // the field of a LEAF_FIELD node
   // Reads only (constants, user and argument variables, array elements with
   // such indices) under unary and binary operators: evaluating it has no
   // effect, so a fast path may try it and leave errors to the generic one.
   bool pure = false;
+  // The compiled form (code_fast.h) of a pure operator or array element
+  // that is not part of a larger pure expression, or of a program's root
+  // block; empty otherwise.
+  FastHandle fast;
 
   int32_t itemnumb() const { return static_cast<int32_t>(items.size()); }
 };

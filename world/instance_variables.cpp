@@ -324,7 +324,41 @@ const RBinding kBindings[] = {
 
 }  // namespace
 
+// The variables above whose getter is GetField: compiled code reads them
+// straight from the instance.
+struct RRealField {
+  const char* name;
+  double CInstance::*field;
+};
+const RRealField kRealFields[] = {
+    {"x", &CInstance::i_x},
+    {"y", &CInstance::i_y},
+    {"xprevious", &CInstance::i_xprevious},
+    {"yprevious", &CInstance::i_yprevious},
+    {"xstart", &CInstance::i_xstart},
+    {"ystart", &CInstance::i_ystart},
+    {"hspeed", &CInstance::i_hspeed},
+    {"vspeed", &CInstance::i_vspeed},
+    {"direction", &CInstance::i_direction},
+    {"speed", &CInstance::i_speed},
+    {"friction", &CInstance::i_friction},
+    {"gravity", &CInstance::i_gravity},
+    {"gravity_direction", &CInstance::i_gravitydir},
+    {"depth", &CInstance::i_depth},
+    {"image_index", &CInstance::i_imageindex},
+    {"image_speed", &CInstance::i_imagespeed},
+    {"image_alpha", &CInstance::i_imagealpha},
+    {"image_xscale", &CInstance::i_imagescalex},
+    {"image_yscale", &CInstance::i_imagescaley},
+    {"image_angle", &CInstance::i_imageangle},
+    {"path_scale", &CInstance::i_pathscale},
+    {"path_orientation", &CInstance::i_pathorientation},
+    {"timeline_position", &CInstance::i_timelineposition},
+    {"timeline_speed", &CInstance::i_timelinespeed},
+};
+
 // Attaches the world's getters and setters to the entered variable names.
 void World_BindVariables() {
   for (const RBinding& binding : kBindings) Variable_BuiltinBind(binding.name, binding.getter, binding.setter);
+  for (const RRealField& real : kRealFields) Variable_BuiltinMarkField(real.name, real.field);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "code/code_exec.h"
+#include "code/code_main.h"
+#include "code/code_tree.h"
 #include "code_test_support.h"
 
 using codetest::CodeTest;
@@ -109,6 +111,90 @@ TEST_F(CodeFastPathTest, CodeFastPathRecursionKeepsEachCallsArguments) {
   AddScript("depth", "if (argument0 <= 0) return argument1; return depth(argument0 - 1, argument1 + '.') + argument1");
   EXPECT_EQ(Eval("fib(15)"), "610");
   EXPECT_EQ(Eval("depth(3, 'a')"), "\"a...a..a.a\"");
+}
+
+// Removes every compiled form, so the tree runs on the generic paths only.
+void StripCompiled(RToken& node) {
+  node.fast.form.reset();
+  for (RToken& child : node.items) StripCompiled(child);
+}
+
+// Runs text once with its compiled forms and once without them, from the
+// same variables, and expects the same trace, error, error position and
+// variables both times.
+class CodeCompiledFormTest : public CodeTest {
+ public:
+  std::string RunBoth(const std::string& text, int64_t budget = -1) {
+    std::string results[2];
+    int columns[2] = {0, 0};
+    for (int plain = 0; plain < 2; ++plain) {
+      codetest::Output().clear();
+      Variable_GlobalsReset();
+      self->i_vars.Clear();
+      other->i_vars.Clear();
+      RCodeCompileError error;
+      std::unique_ptr<CCode> code = Code_CompileText(codetest::W(text), CODE_PROGRAM, &error);
+      if (code == nullptr) return "compile error: " + error.message;
+      if (plain) StripCompiled(code->i_token);
+      RValue result;
+      Code_SetStepBudget(budget);
+      bool ok = Code_Run(*code, self, other, result);
+      Code_SetStepBudget(-1);
+      results[plain] = codetest::Output() + (ok ? "" : "error: " + CodeErrorState().message);
+      columns[plain] = ok ? 0 : CodeErrorState().column;
+      RValue u;
+      if (self->i_vars.GetVar(Variable_Index("u"), 0, u)) results[plain] += " u=" + ToUtf8(ValueText(u));
+    }
+    EXPECT_EQ(results[0], results[1]) << text;
+    EXPECT_EQ(columns[0], columns[1]) << text;
+    return results[0];
+  }
+};
+
+TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
+  const FastCase cases[] = {
+      // Loops with break, continue and exit in every kind of loop.
+      {"var i, s; s = 0; for (i = 0; i < 10; i += 1) { if (i == 3) continue; if (i == 7) break; s += i; } u = s",
+       " u=18"},
+      {"var i; i = 0; while (i < 5) { i += 1; if (i == 4) exit; } u = i", ""},
+      {"var i; i = 0; do { i += 2; } until (i >= 7) u = i", " u=8"},
+      {"var n; n = 0; repeat (4.5) n += 1; u = n", " u=4"},
+      {"var n; n = 0; repeat ('a') n += 1", "error: Repeat count must be a number"},
+      {"u = 0; repeat (-3) u += 1", " u=0"},
+      // A condition or value that turns into a string half way.
+      {"var i; i = 0; u = 0; while (i < 3) { u += 1; if (u == 2) i = 'x'; else i += 1; }",
+       "error: Cannot compare arguments. u=2"},
+      {"var c; c = 1; u = 0; while (c) { u += 1; if (u == 3) c = 's'; }", "error: Boolean expression expected u=3"},
+      {"var c; c = 1; u = 0; for (c = 1; c; u += 1) if (u == 2) c = 's';", "error: Expression expected u=3"},
+      {"u = 1; repeat (3) u *= 'a'", "error: Wrong type of arguments to *. u=a"},
+      // Assignments of every shape: plain, compound, strings, arrays.
+      {"u = 2; u += 3; u -= 1; u *= 5; u /= 4; trace(u)", "5\n u=5"},
+      {"u = 7; u |= 8; u &= 12; u ^= 1; trace(u)", "13\n u=13"},
+      {"var a; a[2] = 5; a[1, 3] = 7; u = a[2] + a[1, 3]", " u=12"},
+      {"var i; for (i = 0; i < 4; i += 1) v[i] = i * i; u = v[3] + v[2]", " u=13"},
+      {"v[1] = 1; u = v[1 - 3]", "error: Negative array index"},
+      {"var i; i = 'k'; v[i] = 1", "error: Wrong type of array index"},
+      {"v[2] = 'a'; u = v[2] + 'b'", " u=ab"},
+      {"u = 1; u /= 0", "error: Division by 0. u=1"},
+      {"var k; k += 1", "error: Unknown variable k"},
+      // Builtin fields of self: read directly, stored through their setters.
+      {"x = 5; x += 2; y = x * 2; hspeed = 3; u = x + y + speed + self.x", " u=31"},
+      {"direction = 90; speed = 2; u = round(vspeed) + hspeed", " u=-2"},
+      {"x = 1; x /= 0", "error: Division by 0."},
+      {"x = 4; with (other) x = 9; u = x + other.x", " u=13"},
+      // Statements the compiled form hands to the interpreter.
+      {"u = 0; with (self) { u += 2; } switch (u) { case 2: u = 'two'; break; default: u = 0; }", " u=two"},
+      {"globalvar g; g = 4; u = g * 2; global.h = 1; u += global.h", " u=9"},
+      {"other.w = 3; u = other.w; other.w += u; u = other.w", " u=6"},
+  };
+  for (const FastCase& c : cases) EXPECT_EQ(RunBoth(c.text), c.expected) << c.text;
+}
+
+TEST_F(CodeCompiledFormTest, LoopsSpendTheStepBudget) {
+  EXPECT_EQ(RunBoth("u = 0; while (1) u += 1;", 5), "error: Step budget exhausted. u=5");
+  EXPECT_EQ(RunBoth("for (u = 0; 1; u += 1) {}", 3), "error: Step budget exhausted. u=3");
+  EXPECT_EQ(RunBoth("u = 0; do u += 1; until (0)", 4), "error: Step budget exhausted. u=4");
+  EXPECT_EQ(RunBoth("u = 0; repeat (10) u += 1;", 2), "error: Step budget exhausted. u=2");
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// code_fast.h: side-effect-free real expressions compiled once, after the
+// syntax tree is prepared, into a tree of nodes that each carry the routine
+// for their exact shape (a local read, a sum with a constant, an element of
+// a one-dimensional array of self ...). Evaluation makes one indirect call
+// per node instead of switching on node kinds, scopes and leaves.
+//
+// Invariant: an evaluation succeeds exactly when the interpreter's direct
+// path over the same nodes would, with the same value; on false the caller
+// takes the generic path, which repeats the reads (they have no effect) and
+// reports what went wrong.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "code/code_exec.h"
+#include "code/code_tree.h"
+
+struct FastNode;
+using FastRoutine = bool (*)(const FastNode& node, RExecContext& ctx, double& x);
+
+struct FastNode {
+  FastRoutine run = nullptr;
+  const FastNode* a = nullptr;  // operand, or first index
+  const FastNode* b = nullptr;  // second operand, or second index
+  double constant = 0.0;
+  int32_t ind = 0;              // variable index
+  mutable int32_t hint = 0;     // where the variable was last found
+  uint8_t argument = 0;         // argument slot
+  double CInstance::*field = nullptr;  // builtin real field of self
+};
+
+// A statement with the routine for its shape: blocks, loops and ifs whose
+// conditions are pure, assignments of pure reals to user variables and
+// array elements. Any other statement (or one whose fast evaluation fails)
+// goes to the interpreter, node and all, so every status, error and order
+// of evaluation stays the interpreter's.
+struct FastStep;
+using StepRoutine = int (*)(const FastStep& step, RExecContext& ctx);
+
+struct FastStep {
+  StepRoutine run = nullptr;
+  const RToken* token = nullptr;     // the statement, for the generic path
+  const FastNode* value = nullptr;   // assigned value, or condition
+  const FastNode* index_a = nullptr;
+  const FastNode* index_b = nullptr;
+  const FastStep* const* items = nullptr;  // block items; loop parts
+  int32_t count = 0;
+  int32_t ind = 0;
+  mutable int32_t hint = 0;
+  double CInstance::*field = nullptr;  // builtin real field of self
+  BuiltinSetter setter = nullptr;      // and its setter
+};
+
+class FastExpr {
+ public:
+  // The compiled form of a pure node, or null for a leaf (read directly
+  // anyway) or a node that is not pure.
+  static std::shared_ptr<const FastExpr> Build(const RToken& node);
+  // The compiled form of a program's root block.
+  static std::shared_ptr<const FastExpr> BuildProgram(const RToken& root);
+  bool Eval(RExecContext& ctx, double& x) const { return root_->run(*root_, ctx, x); }
+  int Exec(RExecContext& ctx) const { return program_->run(*program_, ctx); }
+
+ private:
+  const FastNode* Compile(const RToken& node);
+  const FastStep* CompileStep(const RToken& node);
+  const FastStep* const* Children(std::initializer_list<const RToken*> tokens);
+  void CompileAssign(const RToken& node, FastStep& s);
+  std::deque<FastNode> nodes_;  // addresses stay put as nodes are added
+  std::deque<FastStep> steps_;
+  std::deque<std::vector<const FastStep*>> lists_;
+  const FastNode* root_ = nullptr;
+  const FastStep* program_ = nullptr;
+};
+
+// The interpreter's entry points for compiled statements.
+// Runs a statement on the generic path (its compiled form is not used).
+int Code_ExecGeneric(RExecContext& ctx, const RToken& node);
+// A loop or if condition on the generic path (reports a non-real).
+int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* message, bool& truth);
+// Counts a loop iteration; true when the step budget is spent (reported).
+bool Code_LoopBudgetSpent(RExecContext& ctx, const RToken& loop);
+// Reports a store the variable refused; returns the error status.
+int Code_AssignFailed(RExecContext& ctx, const RToken& assignment);
+
+// The binary operator of a compound assignment symbol (+= -= *= /= |= &= ^=).
+inline int AssignOperator(int symbol) {
+  switch (symbol) {
+    case 102: return 210;
+    case 103: return 211;
+    case 104: return 212;
+    case 105: return 213;
+    case 114: return 217;
+    case 115: return 218;
+    default: return 219;  // 116
+  }
+}
+
+// Rounds a real to an integer index or designator: whole numbers to
+// themselves, halves to even, beyond the 64-bit range to its ends.
+inline int64_t SaturatingRound(double x) {
+  if (std::fabs(x) < 0x1p53) {
+    int64_t whole = static_cast<int64_t>(x);
+    if (static_cast<double>(whole) == x) return whole;
+  }
+  int64_t n;
+  if (TryRound(x, n)) return n;
+  return x < 0 ? INT64_MIN : INT64_MAX;
+}
