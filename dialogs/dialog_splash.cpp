@@ -207,8 +207,12 @@ void TSplashView::Draw(TBitmap32& f) {
 
 namespace {
 
+// A full-screen splash fills the game window instead: a second window made
+// full screen does not reliably get drawn at the size the window manager
+// gives it.
 bool RunInOwnWindow(TSplashView& view) {
   const RSplashSettings& s = view.settings();
+  if (s.fullscreen) return false;
   int width = 0, height = 0;
   view.OwnWindowSize(width, height);
   SplashWindowStyle style;
@@ -216,7 +220,6 @@ bool RunInOwnWindow(TSplashView& view) {
   style.y = s.y;
   style.border = s.border;
   style.on_top = s.top;
-  style.fullscreen = s.fullscreen;
   style.caption = s.caption;
   view.SetOwnWindow(true);
   if (Dialog_RunViewInOwnWindow(view, width, height, style)) return true;

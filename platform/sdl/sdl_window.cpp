@@ -2,7 +2,7 @@
 // video subsystem starts on first use; message boxes work before it (SDL's
 // simple message box), and fall back to standard error when the host has no
 // way to show one. The loading window draws through SDL's 2D software
-// renderer, never OpenGL.
+// renderer, never OpenGL; a splash's own window through its window surface.
 #include <SDL.h>
 #include <SDL_shape.h>
 
@@ -168,30 +168,30 @@ class SdlWindow : public PlatformWindow {
   }
 
   bool OpenSplashWindow(int width, int height, const SplashWindowStyle& style) override;
+  // The window's own surface, fetched for every frame: SDL makes it again
+  // whenever the window's size changed (a full-screen window gets its size
+  // from the window manager a moment after it shows).
   void DrawSplashWindow(const RBitmap& frame) override {
-    if (splash_.renderer == nullptr || frame.width <= 0 || frame.height <= 0 ||
+    if (splash_.window == nullptr || frame.width <= 0 || frame.height <= 0 ||
         frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height)
       return;
-    // The texture follows the frame's size (a full-screen window's size is
-    // known only once it shows).
-    if (frame.width != splash_.texture_w || frame.height != splash_.texture_h) {
-      if (splash_.texture) SDL_DestroyTexture(splash_.texture);
-      splash_.texture = SDL_CreateTexture(splash_.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-      splash_.texture_w = frame.width;
-      splash_.texture_h = frame.height;
-      if (splash_.texture == nullptr) return;
-    }
-    SDL_UpdateTexture(splash_.texture, nullptr, frame.pixels.data(), frame.width * 4);
-    SDL_RenderClear(splash_.renderer);
-    SDL_RenderCopy(splash_.renderer, splash_.texture, nullptr, nullptr);
-    SDL_RenderPresent(splash_.renderer);
+    SDL_Surface* target = SDL_GetWindowSurface(splash_.window);
+    if (target == nullptr) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height, 32, frame.width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (source == nullptr) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    if (source->w == target->w && source->h == target->h)
+      SDL_BlitSurface(source, nullptr, target, nullptr);
+    else
+      SDL_BlitScaled(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(splash_.window);
   }
   void CloseSplashWindow() override {
-    if (splash_.texture) SDL_DestroyTexture(splash_.texture);
-    if (splash_.renderer) SDL_DestroyRenderer(splash_.renderer);
     if (splash_.window) SDL_DestroyWindow(splash_.window);
-    splash_ = {};
+    splash_.window = nullptr;
   }
   bool SplashWindowState(int& width, int& height, SplashWindowStyle& style) const override {
     width = height = 0;
@@ -242,9 +242,6 @@ class SdlWindow : public PlatformWindow {
   SDL_Cursor* cursor_ = nullptr;
   struct {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int texture_w = 0, texture_h = 0;
   } splash_;
   std::deque<PlatformEvent> queue_;
 };
@@ -390,17 +387,21 @@ bool SdlWindow::OpenSplashWindow(int width, int height, const SplashWindowStyle&
   uint32_t flags = SDL_WINDOW_HIDDEN;
   if (!style.border) flags |= SDL_WINDOW_BORDERLESS;
   if (style.on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  if (style.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int x = style.x >= 0 ? style.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   const int y = style.y >= 0 ? style.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  // The window draws through its plain surface: an accelerated one would
+  // make SDL create the window again (under another id) on the first frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   splash_.window = SDL_CreateWindow(style.caption.c_str(), x, y, width, height, flags);
   if (splash_.window == nullptr) return false;
-  splash_.renderer = SDL_CreateRenderer(splash_.window, -1, SDL_RENDERER_SOFTWARE);
-  if (splash_.renderer == nullptr) {
+  if (SDL_GetWindowSurface(splash_.window) == nullptr) {
     CloseSplashWindow();
     return false;
   }
   SDL_ShowWindow(splash_.window);
+  // Full screen once shown, as the game window switches (a window created
+  // full screen can miss the size the window manager gives it).
+  if (style.fullscreen) SDL_SetWindowFullscreen(splash_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_RaiseWindow(splash_.window);
   return true;
 }

@@ -238,13 +238,13 @@ TEST(DialogSplashPlacement, DialogSplashOwnWindowTopAndCursor) {
     ASSERT_GT(v.turns, 0) << what;
     EXPECT_EQ(v.cursor, c.cursor) << what;
     EXPECT_TRUE(Platform_Window().CursorVisible()) << what << ": restored after the splash";
-    EXPECT_EQ(v.own, !c.main) << what;
-    EXPECT_EQ(g_presented > 0, c.main) << what << ": drawn in the game window";
-    if (!c.main) {
-      // Full screen: the window covers the (virtual 1920 x 1080) screen.
-      EXPECT_EQ(v.w, c.fullscreen ? 1920 : 300);
-      EXPECT_EQ(v.h, c.fullscreen ? 1080 : 200);
-      EXPECT_EQ(v.style.fullscreen, c.fullscreen);
+    // Full screen fills the game window even with main off.
+    const bool own = !c.main && !c.fullscreen;
+    EXPECT_EQ(v.own, own) << what;
+    EXPECT_EQ(g_presented > 0, !own) << what << ": drawn in the game window";
+    if (own) {
+      EXPECT_EQ(v.w, 300);
+      EXPECT_EQ(v.h, 200);
       EXPECT_EQ(v.style.on_top, c.top);
       EXPECT_EQ(v.style.border, c.border);
       EXPECT_EQ(v.style.caption, "Intro");

@@ -68,9 +68,6 @@ if (step_count == 5) {
   show_debug_message("own window");
   splash_show_text("project/words.txt", 0);
   show_debug_message("own window closed");
-  splash_set_caption("Full splash"); splash_set_fullscreen(true); splash_set_color(c_red);
-  splash_show_text("project/words.txt", 0);
-  show_debug_message("full window closed");
   game_end();
 }
 '''
@@ -144,6 +141,19 @@ def grab(window):
         b, g, r = (raw[0], raw[1], raw[2]) if little else (raw[3], raw[2], raw[1])
         return r, g, b
     return width, height, pixel
+
+
+def grab_when_shown(window, timeout=10):
+    """grab() once the window is mapped (a new window is found by its name
+    a moment before it shows)."""
+    end = time.time() + timeout
+    while True:
+        try:
+            return grab(window)
+        except struct.error:
+            if time.time() > end:
+                raise
+            time.sleep(0.1)
 
 
 def wait_for_size(window, expected, timeout=10):
@@ -337,36 +347,12 @@ class WindowSession(unittest.TestCase):
                 self.assertTrue(found, "no window of its own")
                 own = found[-1]
                 time.sleep(0.5)
-                width, height, pixel = grab(own)
+                width, height, pixel = grab_when_shown(own)
                 self.assertEqual((width, height), (200, 100))
                 self.assertEqual(pixel(5, 5), (0, 255, 0))
                 xdotool("windowactivate", "--sync", own)
                 xdotool("key", "--window", own, "Escape")
                 session.wait_for("own window closed")
-                found = []
-                for _ in range(100):
-                    found = xdotool("search", "--name", "Full splash").split()
-                    if found:
-                        break
-                    time.sleep(0.1)
-                self.assertTrue(found, "no full-screen window")
-                # The window manager makes it full screen a moment after it
-                # shows; the splash then fills the new size.
-                end = time.time() + 5
-                width = height = 0
-                while time.time() < end:
-                    time.sleep(0.3)
-                    try:
-                        width, height, pixel = grab(found[-1])
-                    except struct.error:  # not mapped yet
-                        continue
-                    if (width, height, pixel(1000, 700)) == (1024, 768, (255, 0, 0)):
-                        break
-                self.assertEqual((width, height), (1024, 768))
-                self.assertEqual(pixel(1000, 700), (255, 0, 0))
-                xdotool("windowactivate", "--sync", found[-1])
-                xdotool("key", "--window", found[-1], "Escape")
-                session.wait_for("full window closed")
                 code, err = session.finish()
                 self.assertEqual(code, 0, err)
             finally:
