@@ -10,6 +10,7 @@
 void Dialog_Fill(TBitmap32& f, const TDialogRect& r, TColor32 c) {
   const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
   const int x1 = std::min(r.x + r.w, f.s_w), y1 = std::min(r.y + r.h, f.s_h);
+  if (x1 <= x0) return;  // wholly left or right of the frame (a small window)
   for (int y = y0; y < y1; ++y)
     std::fill(f.s_data.begin() + static_cast<size_t>(y) * f.s_w + x0,
               f.s_data.begin() + static_cast<size_t>(y) * f.s_w + x1, c);

@@ -8,6 +8,7 @@
 
 #include "platform/window.h"
 #include "dialogs/dialog_draw.h"
+#include "common/support_stream.h"
 #include "common/test_switches.h"
 
 void (*Dialog_PresentHook)(const TBitmap32& frame) = nullptr;
@@ -47,13 +48,16 @@ class TDialogView : public TModalView {
 };
 
 // Feeds every queued event to the view; true when any arrived.
-bool FeedEvents(TModalView& view, int& width, int& height) {
+// A view in a window of its own keeps its size (the game window's Resized
+// events are not its own).
+bool FeedEvents(TModalView& view, int& width, int& height, bool own_window) {
   PlatformWindow& window = Platform_Window();
   window.PumpEvents();
   bool any = false;
   PlatformEvent event;
   while (!view.Closed() && window.NextEvent(event)) {
     any = true;
+    if (own_window && event.kind == PlatformEvent::Resized) continue;
     if (event.kind == PlatformEvent::Resized && event.x > 0 && event.y > 0) {
       width = event.x;
       height = event.y;
@@ -74,23 +78,45 @@ void DropStaleEvents() {
   }
 }
 
-void RunInWindow(TModalView& view, int width, int height) {
+using PresentFunction = void (*)(const TBitmap32& frame);
+
+// A window of its own changes size when the desktop says so (a full-screen
+// one once the window manager has placed it).
+bool OwnWindowResized(int& width, int& height) {
+  int w = 0, h = 0;
+  SplashWindowStyle style;
+  if (!Platform_Window().SplashWindowState(w, h, style) || w <= 0 || h <= 0) return false;
+  if (w == width && h == height) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+void RunInWindow(TModalView& view, int width, int height, PresentFunction present = nullptr) {
+  const bool own_window = present != nullptr;
+  if (present == nullptr) present = Dialog_PresentHook;
   TBitmap32 frame;
   auto last_present = std::chrono::steady_clock::now();
   bool dirty = true;
   DropStaleEvents();
   while (!view.Closed()) {
+    if (own_window && OwnWindowResized(width, height)) {
+      view.Resize(width, height);
+      dirty = true;
+    }
+    if (view.Animate()) dirty = true;
+    if (view.Closed()) break;
     const auto now = std::chrono::steady_clock::now();
     if (dirty || now - last_present >= kRefresh) {
       if (frame.s_w != width || frame.s_h != height) frame = TBitmap32(width, height);
       view.Draw(frame);
-      Dialog_PresentHook(frame);
+      present(frame);
       last_present = now;
       dirty = false;
     }
     // Drawing laid the view out; FeedEvents lays it out again when the
     // window's size changes.
-    if (FeedEvents(view, width, height)) dirty = true;
+    if (FeedEvents(view, width, height, own_window)) dirty = true;
     else std::this_thread::sleep_for(kPoll);
   }
 }
@@ -107,6 +133,44 @@ bool Dialog_RunView(TModalView& view) {
   int width = 0, height = 0;
   if (Dialog_Headless() || !WindowSize(width, height)) return false;
   RunInWindow(view, width, height);
+  return true;
+}
+
+namespace {
+
+// Lets the host map a new window (and a full-screen one take the screen's
+// size) before its size is read.
+void PumpShownWindow(PlatformWindow& window) {
+  for (int i = 0; i < 5; ++i) {
+    window.PumpEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
+bool Dialog_RunViewInOwnWindow(TModalView& view, int width, int height, const SplashWindowStyle& style) {
+  PlatformWindow& window = Platform_Window();
+  if (Dialog_Headless() || !window.OpenSplashWindow(width, height, style)) return false;
+  // The window may have another size than asked for (full screen, a
+  // desktop that limits it): the view fills the size it got.
+  PumpShownWindow(window);
+  SplashWindowStyle got;
+  int w = 0, h = 0;
+  if (window.SplashWindowState(w, h, got) && w > 0 && h > 0) {
+    width = w;
+    height = h;
+  }
+  view.Resize(width, height);
+  RunInWindow(view, width, height, [](const TBitmap32& frame) {
+    RBitmap shown;
+    shown.width = frame.s_w;
+    shown.height = frame.s_h;
+    shown.pixels = frame.s_data;
+    for (uint32_t& p : shown.pixels) p |= 0xFF000000u;  // nothing of the game shows through
+    Platform_Window().DrawSplashWindow(shown);
+  });
+  Platform_Window().CloseSplashWindow();
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "motion/bitmap32.h"
 #include "dialogs/dialog_box.h"
+#include "platform/window.h"
 
 // Set by the renderer: shows the frame (client-sized, alpha 0 where the
 // game's last picture shows through) over the window and presents it.
@@ -33,12 +34,18 @@ class TModalView {
   // The client area changed size (before the next event and draw).
   virtual void Resize(int /*width*/, int /*height*/) {}
   virtual bool Closed() const = 0;
+  // Called on every turn of the loop: a view that changes by itself (a
+  // video) moves on and says whether it needs drawing again.
+  virtual bool Animate() { return false; }
 };
 
 // Runs the view modally inside the game window until it closes; false, at
 // once, when there is no game window to show it in (headless runs, before
 // the window exists): the caller then takes its default answer.
 bool Dialog_RunView(TModalView& view);
+// Runs the view in a window of its own, width x height, beside the game
+// window; false at once when headless or when the host cannot make one.
+bool Dialog_RunViewInOwnWindow(TModalView& view, int width, int height, const SplashWindowStyle& style);
 // True when no player can answer: the run is headless.
 bool Dialog_Headless();
 

@@ -1,11 +1,12 @@
 // function_splash.cpp: the splash functions of game code: text (plain or
-// rich text), image and web-page splashes and their settings. A missing file is a
+// rich text), image, video and web-page splashes and their settings. A missing file is a
 // non-fatal error with the action library's message.
 #include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <cstdio>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "code/code_error.h"
 #include "code/code_error_state.h"
 #include "code/code_function.h"
+#include "audio/sound_player.h"
 #include "common/value.h"
 #include "dialogs/dialog_modal.h"
 #include "dialogs/dialog_rtf.h"
@@ -57,6 +59,44 @@ void F_SplashImage(RValue&, CInstance*, CInstance*, int, RValue* a) {
   TSplashView view(Splash_Settings(), std::move(image), Int(a[1]));
   Dialog_RunSplash(view, {name});
   ClearInput();
+}
+
+// A video in the game window at its own rate, its sound through the audio
+// engine. The file is opened headless too, so that a missing or unreadable
+// one is reported there as well; the splash then ends at once.
+void PlayVideo(const std::string& name, const RSplashSettings& settings, bool loop) {
+  std::error_code code;
+  if (name.empty() || !std::filesystem::is_regular_file(name, code)) {
+    Error_Show_Action("Video file not found (or name too long).", false);
+    return;
+  }
+  std::string error;
+  std::unique_ptr<VideoDecoder> video = Video_Open(name, error);
+  if (!video) {
+    Error_Show_Action(error, false);
+    return;
+  }
+  const bool sound = video->HasAudio();
+  TSplashView view(settings, std::move(video), loop);
+  PlatformAudio* engine = SoundPlayer_Engine();
+  if (sound && engine != nullptr && !Dialog_Headless()) {
+    std::unique_ptr<AudioDecoder> track = Video_OpenAudio(name, engine->MixRate(), error);
+    if (track) view.SetSound(engine, std::move(track), loop);
+  }
+  Dialog_RunSplash(view, {name});
+  ClearInput();
+}
+
+void F_SplashVideo(RValue&, CInstance*, CInstance*, int, RValue* a) {
+  PlayVideo(ToUtf8(ValueText(a[0])), Splash_Settings(), Truth(a[1]));
+}
+
+// show_video(fname, full, loop): full fills the game window whatever the
+// splash settings say.
+void F_ShowVideo(RValue&, CInstance*, CInstance*, int, RValue* a) {
+  RSplashSettings settings = Splash_Settings();
+  settings.fullscreen = Truth(a[1]);
+  PlayVideo(ToUtf8(ValueText(a[0])), settings, Truth(a[2]));
 }
 
 // A web page opens in the desktop's browser (xdg-open, started without a
@@ -121,6 +161,8 @@ void Dialogs_RegisterSplashFunctions() {
   static constexpr Entry kEntries[] = {
       {"splash_show_text", F_SplashText, 2},
       {"splash_show_image", F_SplashImage, 2},
+      {"splash_show_video", F_SplashVideo, 2},
+      {"show_video", F_ShowVideo, 3},
       {"splash_show_web", F_SplashWeb, 2},
       {"splash_set_main", SetFlag<&RSplashSettings::main>, 1},
       {"splash_set_scale", SetFlag<&RSplashSettings::scale>, 1},

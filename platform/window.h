@@ -44,6 +44,15 @@ struct LoadingWindowStyle {
   uint32_t key_colour = 0;
 };
 
+// How a splash's own window (beside the game window) looks.
+struct SplashWindowStyle {
+  int x = -1, y = -1;   // screen position of the client area; -1 centred
+  bool border = true;   // the desktop's frame and caption bar
+  bool on_top = false;  // kept above other windows
+  bool fullscreen = false;  // covers the screen (the size asked for is then ignored)
+  std::string caption;
+};
+
 class PlatformWindow {
  public:
   virtual ~PlatformWindow() = default;
@@ -57,6 +66,7 @@ class PlatformWindow {
   virtual void SetCaption(const std::string& caption) = 0;
   virtual void SetSize(int width, int height) = 0;
   virtual void SetCursorVisible(bool visible) = 0;
+  virtual bool CursorVisible() const = 0;
   // Full screen on the window's display at the desktop's resolution, or
   // back to a normal window.
   virtual void SetFullscreen(bool fullscreen) = 0;
@@ -123,6 +133,16 @@ class PlatformWindow {
   // Shows a new frame (0xAARRGGBB pixels, the window's size).
   virtual void DrawLoadingWindow(const RBitmap& frame) = 0;
   virtual void CloseLoadingWindow() = 0;
+
+  // A second top-level window for a splash. While it is open, its input
+  // arrives in the event queue in its own pixels, its close button as
+  // Close. Drawn like the loading window. False when none can be made.
+  virtual bool OpenSplashWindow(int width, int height, const SplashWindowStyle& style) = 0;
+  virtual void DrawSplashWindow(const RBitmap& frame) = 0;
+  virtual void CloseSplashWindow() = 0;
+  // Whether the splash window is open, with its size and style as the host
+  // has it (for tests).
+  virtual bool SplashWindowState(int& width, int& height, SplashWindowStyle& style) const = 0;
 };
 
 // Chooses the backend (once, at program start).

@@ -12,6 +12,7 @@ PACKAGES=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   lua5.4
   libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   xvfb x11-utils x11-apps xdotool wmctrl openbox
 )
 

@@ -87,7 +87,8 @@ class HeadlessWindow : public PlatformWindow {
   void SetSwapInterval(int) override {}
   void SetFullscreen(bool fullscreen) override { fullscreen_ = fullscreen; }
   bool IsFullscreen() const override { return fullscreen_; }
-  void SetCursorVisible(bool) override {}
+  void SetCursorVisible(bool visible) override { cursor_visible_ = visible; }
+  bool CursorVisible() const override { return cursor_visible_; }
   void AllowScreenSaver(bool) override {}
   bool IsActive() const override { return true; }
   void* NativeMainWindow() const override { return nullptr; }
@@ -114,6 +115,24 @@ class HeadlessWindow : public PlatformWindow {
   void DrawLoadingWindow(const RBitmap&) override {}
   void CloseLoadingWindow() override {}
 
+  // The splash window is remembered, never shown; its frames are kept.
+  bool OpenSplashWindow(int width, int height, const SplashWindowStyle& style) override {
+    if (width <= 0 || height <= 0) return false;
+    splash_open_ = true;
+    splash_w_ = style.fullscreen ? 1920 : width;  // the virtual screen
+    splash_h_ = style.fullscreen ? 1080 : height;
+    splash_style_ = style;
+    return true;
+  }
+  void DrawSplashWindow(const RBitmap&) override {}
+  void CloseSplashWindow() override { splash_open_ = false; }
+  bool SplashWindowState(int& width, int& height, SplashWindowStyle& style) const override {
+    width = splash_w_;
+    height = splash_h_;
+    style = splash_style_;
+    return splash_open_;
+  }
+
  private:
   bool open_ = false;
   int x_ = 0;
@@ -126,6 +145,10 @@ class HeadlessWindow : public PlatformWindow {
   std::string caption_;
   std::deque<PlatformEvent> queue_;
   bool fullscreen_ = false;
+  bool cursor_visible_ = true;
+  bool splash_open_ = false;
+  int splash_w_ = 0, splash_h_ = 0;
+  SplashWindowStyle splash_style_;
 };
 
 }  // namespace

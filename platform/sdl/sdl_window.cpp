@@ -2,7 +2,7 @@
 // video subsystem starts on first use; message boxes work before it (SDL's
 // simple message box), and fall back to standard error when the host has no
 // way to show one. The loading window draws through SDL's 2D software
-// renderer, never OpenGL.
+// renderer, never OpenGL; a splash's own window through its window surface.
 #include <SDL.h>
 #include <SDL_shape.h>
 
@@ -22,6 +22,7 @@ class SdlWindow : public PlatformWindow {
   ~SdlWindow() override {
     if (cursor_) SDL_FreeCursor(cursor_);
     CloseLoadingWindow();
+    CloseSplashWindow();
     CloseMain();
     if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -69,6 +70,9 @@ class SdlWindow : public PlatformWindow {
   }
   void SetCursorVisible(bool visible) override {
     if (video_started_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
+  bool CursorVisible() const override {
+    return !video_started_ || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
   }
   void AllowScreenSaver(bool allowed) override {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, allowed ? "1" : "0");
@@ -163,6 +167,45 @@ class SdlWindow : public PlatformWindow {
     }
   }
 
+  bool OpenSplashWindow(int width, int height, const SplashWindowStyle& style) override;
+  // The window's own surface, fetched for every frame: SDL makes it again
+  // whenever the window's size changed (a full-screen window gets its size
+  // from the window manager a moment after it shows).
+  void DrawSplashWindow(const RBitmap& frame) override {
+    if (splash_.window == nullptr || frame.width <= 0 || frame.height <= 0 ||
+        frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height)
+      return;
+    SDL_Surface* target = SDL_GetWindowSurface(splash_.window);
+    if (target == nullptr) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height, 32, frame.width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (source == nullptr) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    if (source->w == target->w && source->h == target->h)
+      SDL_BlitSurface(source, nullptr, target, nullptr);
+    else
+      SDL_BlitScaled(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(splash_.window);
+  }
+  void CloseSplashWindow() override {
+    if (splash_.window) SDL_DestroyWindow(splash_.window);
+    splash_.window = nullptr;
+  }
+  bool SplashWindowState(int& width, int& height, SplashWindowStyle& style) const override {
+    width = height = 0;
+    if (splash_.window == nullptr) return false;
+    SDL_GetWindowSize(splash_.window, &width, &height);
+    const uint32_t flags = SDL_GetWindowFlags(splash_.window);
+    style.border = (flags & SDL_WINDOW_BORDERLESS) == 0;
+    style.on_top = (flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
+    style.fullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    style.caption = SDL_GetWindowTitle(splash_.window);
+    SDL_GetWindowPosition(splash_.window, &style.x, &style.y);
+    return true;
+  }
+
   bool OpenLoadingWindow(int width, int height, const LoadingWindowStyle& style) override;
   void DrawLoadingWindow(const RBitmap& frame) override;
   void CloseLoadingWindow() override {
@@ -197,6 +240,9 @@ class SdlWindow : public PlatformWindow {
   bool shape_applied_ = false;
   bool mode_changed_ = false;
   SDL_Cursor* cursor_ = nullptr;
+  struct {
+    SDL_Window* window = nullptr;
+  } splash_;
   std::deque<PlatformEvent> queue_;
 };
 
@@ -281,7 +327,14 @@ void SdlWindow::Translate(const SDL_Event& event) {
       Push(PlatformEvent::Close);
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.windowID != main_id) break;
+      // The splash window's own events count while it is open: the
+      // splash's loop reads them (its size never changes).
+      if (event.window.windowID != main_id) {
+        if (splash_.window != nullptr && event.window.windowID == SDL_GetWindowID(splash_.window) &&
+            event.window.event == SDL_WINDOWEVENT_CLOSE)
+          Push(PlatformEvent::Close);
+        break;
+      }
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) Push(PlatformEvent::Close);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Push(PlatformEvent::FocusGained);
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Push(PlatformEvent::FocusLost);
@@ -326,6 +379,31 @@ void SdlWindow::Translate(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+bool SdlWindow::OpenSplashWindow(int width, int height, const SplashWindowStyle& style) {
+  CloseSplashWindow();
+  if (width <= 0 || height <= 0 || !StartVideo()) return false;
+  uint32_t flags = SDL_WINDOW_HIDDEN;
+  if (!style.border) flags |= SDL_WINDOW_BORDERLESS;
+  if (style.on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  const int x = style.x >= 0 ? style.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = style.y >= 0 ? style.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  // The window draws through its plain surface: an accelerated one would
+  // make SDL create the window again (under another id) on the first frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  splash_.window = SDL_CreateWindow(style.caption.c_str(), x, y, width, height, flags);
+  if (splash_.window == nullptr) return false;
+  if (SDL_GetWindowSurface(splash_.window) == nullptr) {
+    CloseSplashWindow();
+    return false;
+  }
+  SDL_ShowWindow(splash_.window);
+  // Full screen once shown, as the game window switches (a window created
+  // full screen can miss the size the window manager gives it).
+  if (style.fullscreen) SDL_SetWindowFullscreen(splash_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_RaiseWindow(splash_.window);
+  return true;
 }
 
 bool SdlWindow::OpenLoadingWindow(int width, int height, const LoadingWindowStyle& style) {

@@ -3,9 +3,21 @@ input and high-score window prints its text to standard error and takes
 its default answer at once, so a game never waits for a player."""
 
 import os
+import subprocess
 import unittest
 
 import gamekit
+
+
+def y4m_of(width, height, colours):
+    """An uncompressed video (YUV4MPEG2, 8 pictures a second), one picture
+    of each (Y, U, V) colour."""
+    data = bytearray(b"YUV4MPEG2 W%d H%d F8:1 Ip A1:1 C420jpeg\n" % (width, height))
+    for y, u, v in colours:
+        data += b"FRAME\n"
+        data += bytes([y]) * (width * height)
+        data += bytes([u]) * (width * height // 4) + bytes([v]) * (width * height // 4)
+    return bytes(data)
 
 
 class HeadlessDefaultsTest(unittest.TestCase):
@@ -76,6 +88,35 @@ class HeadlessDefaultsTest(unittest.TestCase):
         self.assertIn("Text file not found.", err)
         self.assertIn("Image file not found.", err)
         self.assertIn("http://localhost/page\n", err)
+
+    def test_video_splashes_print_and_end_at_once(self):
+        # A looping video ends at once too; a missing file and one that is
+        # no video give their errors and the game goes on.
+        files = gamekit.minimal_project({"o": {"create":
+            "splash_show_video('project/clip.y4m', true);"
+            "show_video('project/clip.y4m', true, false);"
+            "splash_show_video('project/none.avi', false);"
+            "show_video('project/junk.avi', false, true);"
+            "show_debug_message('after'); game_end();"}})
+        files["clip.y4m"] = y4m_of(16, 8, [(235, 128, 128), (16, 128, 128), (81, 90, 240)])
+        files["junk.avi"] = b"RIFF" + bytes(200)
+        with gamekit.Project(files) as p:
+            code, out, err = p.run(max_steps=3)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(out.splitlines(), ["after"])
+        self.assertEqual(err.count("project/clip.y4m\n"), 2, err)
+        self.assertIn("Video file not found (or name too long).", err)
+        self.assertIn("junk.avi", err)
+        self.assertNotIn("clip.y4m:", err)  # the clip itself opened without an error
+
+    def test_runner_is_not_linked_with_the_video_libraries(self):
+        # They are opened when a video first plays, never at start-up.
+        dynamic = subprocess.run(["readelf", "-d", gamekit.RUNNER], capture_output=True,
+                                 text=True, check=True).stdout
+        needed = [line for line in dynamic.splitlines() if "(NEEDED)" in line]
+        self.assertTrue(needed)
+        for lib in ("libavformat", "libavcodec", "libswscale", "libswresample", "libavutil"):
+            self.assertFalse([line for line in needed if lib in line], lib)
 
     def test_load_info_keeps_text_of_a_missing_file(self):
         out, err = self.run_game("load_info('missing.rtf'); show_debug_message('on');")

@@ -242,6 +242,31 @@ TEST(DialogInput, DialogScrolling) {
   EXPECT_TRUE(short_list.layout().scroll_bar.Empty()) << "no scroll bar when everything fits";
 }
 
+// Rectangles partly or wholly outside the frame (a dialog larger than a
+// small window) draw only their inside part and never write past the frame.
+TEST(DialogDraw, DialogFillClipsToTheFrame) {
+  struct Case {
+    TDialogRect r;
+    int filled;
+  } cases[] = {
+      {{2, 2, 3, 3}, 9},   {{-5, -5, 7, 7}, 4},  {{8, 8, 10, 10}, 4}, {{20, 0, 5, 5}, 0},
+      {{-20, 0, 5, 5}, 0}, {{0, 20, 5, 5}, 0},   {{0, -20, 5, 5}, 0}, {{3, 3, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    TBitmap32 f(10, 10);
+    f.s_data.reserve(200);  // room past the end stays untouched
+    Dialog_Fill(f, c.r, 0xFFFFFFFFu);
+    Dialog_Frame(f, c.r, 0xFFFFFFFFu, 2);
+    int filled = 0;
+    for (TColor32 p : f.s_data) filled += p != 0;
+    EXPECT_GE(filled, c.filled) << c.r.x << "," << c.r.y;
+    EXPECT_EQ(f.s_data.size(), 100u);
+    if (c.filled == 0) {
+      EXPECT_EQ(filled, 0) << c.r.x << "," << c.r.y;
+    }
+  }
+}
+
 TEST(DialogDraw, DialogRenderedLook) {
   TDialog d = ErrorDialog(false, 3);
   TBitmap32 frame(kClientW, kClientH);

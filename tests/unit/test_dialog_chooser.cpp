@@ -219,6 +219,92 @@ TEST_F(DialogFilesTest, DialogFileBrowserListsAndChooses) {
   EXPECT_EQ(dir.result(), Dir());
 }
 
+// Tab walks the controls (Shift+Tab back), each drawn with the focus frame
+// when it has the focus; the filter choice switches what the list shows.
+TEST_F(DialogFilesTest, DialogFileBrowserFocusAndFilters) {
+  using F = TFileBrowser::Focus;
+  TFileBrowser b(TFileBrowser::Mode::Open, "Open", "Text|*.txt|Pictures|*.png;*.bmp|All|*.*", Dir());
+  TBitmap32 frame(640, 480);
+  b.Draw(frame);
+  EXPECT_EQ(b.filter_names(), (std::vector<std::string>{"Text", "Pictures", "All"}));
+  EXPECT_EQ(b.filter(), 0);
+  EXPECT_EQ(b.entries(), (std::vector<std::string>{"../", "sub/", "a.txt", "b.TXT"}));
+  const auto marked = [&](const TDialogRect& r) {
+    return frame.s_data[static_cast<size_t>(r.y + r.h / 2) * 640 + r.x + 1] == kDialogFocusBorder;
+  };
+  struct Step {
+    int key;
+    F focus;
+  } steps[] = {{9, F::Name}, {9, F::Filter}, {9, F::Ok}, {9, F::Cancel}, {9, F::List},
+               {16, F::List}, {9, F::Cancel}, {9, F::Ok}};
+  EXPECT_EQ(b.focus(), F::List);
+  for (const Step& step : steps) {
+    b.HandleEvent(Key(step.key));
+    EXPECT_EQ(b.focus(), step.focus) << step.key;
+    b.Draw(frame);
+    EXPECT_EQ(marked(b.list_box()), step.focus == F::List);
+    EXPECT_EQ(marked(b.name_box()), step.focus == F::Name);
+    EXPECT_EQ(marked(b.filter_box()), step.focus == F::Filter);
+    const TDialogRect& c = b.cancel_button();
+    EXPECT_EQ(frame.s_data[static_cast<size_t>(c.y + c.h / 2) * 640 + c.x + 4] == kDialogFocusBorder,
+              step.focus == F::Cancel);
+  }
+  PlatformEvent up;
+  up.kind = PlatformEvent::KeyUp;
+  up.key = 16;
+  b.HandleEvent(up);
+  b.HandleEvent(Key(9));  // Shift released: forwards again
+  EXPECT_EQ(b.focus(), F::Cancel);
+  b.HandleEvent(Key(9));
+  b.HandleEvent(Key(9));
+  b.HandleEvent(Key(9));
+  ASSERT_EQ(b.focus(), F::Filter);
+  // On the filter choice Down and Up switch filters; typing does nothing.
+  struct Choice {
+    int key;
+    int filter;
+    std::vector<std::string> entries;
+  } choices[] = {
+      {40, 1, {"../", "sub/", "c.png"}},
+      {40, 2, {"../", "sub/", "a.txt", "b.TXT", "c.png"}},
+      {40, 0, {"../", "sub/", "a.txt", "b.TXT"}},
+      {38, 2, {"../", "sub/", "a.txt", "b.TXT", "c.png"}},
+  };
+  for (const Choice& c : choices) {
+    b.HandleEvent(Key(c.key));
+    EXPECT_EQ(b.filter(), c.filter);
+    EXPECT_EQ(b.entries(), c.entries) << c.filter;
+  }
+  b.HandleEvent(Char('q'));
+  EXPECT_EQ(b.name(), "");
+  // A click on the choice steps on; the list follows.
+  b.Draw(frame);
+  b.HandleEvent(Click(b.filter_box()));
+  EXPECT_EQ(b.filter(), 0);
+  EXPECT_EQ(b.entries().size(), 4u);
+  // Enter on a focused Cancel cancels; Space on OK accepts the typed name.
+  b.HandleEvent(Key(9));
+  b.HandleEvent(Key(9));
+  ASSERT_EQ(b.focus(), F::Cancel);
+  b.HandleEvent(Key(13));
+  EXPECT_TRUE(b.Closed());
+  EXPECT_EQ(b.result(), "");
+  TFileBrowser ok(TFileBrowser::Mode::Open, "Open", "Text|*.txt", Dir());
+  for (char c : std::string("a.txt")) ok.HandleEvent(Char(c));
+  EXPECT_EQ(ok.focus(), F::Name);  // typing from the list moves the focus to the name
+  ok.HandleEvent(Key(9));
+  ok.HandleEvent(Key(9));
+  ASSERT_EQ(ok.focus(), F::Ok);
+  ok.HandleEvent(Key(32));
+  EXPECT_EQ(ok.result(), Dir() + "a.txt");
+  // No filter text: no choice in the Tab order.
+  TFileBrowser plain(TFileBrowser::Mode::Save, "Save", "", Dir());
+  plain.HandleEvent(Key(9));
+  plain.HandleEvent(Key(9));
+  EXPECT_EQ(plain.focus(), F::Ok);
+  EXPECT_EQ(plain.filter(), -1);
+}
+
 TEST(DialogFilesHeadless, DialogFileBrowserDefaults) {
   if (Platform_Window().MainIsOpen()) GTEST_SKIP();
   testing::internal::CaptureStderr();

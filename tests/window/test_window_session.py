@@ -54,6 +54,38 @@ if (step_count == 5) {
 '''
 
 
+# A video in the game window (two seconds red, then one second green), and
+# a text splash in a window of its own, ended with Escape.
+VIDEO_STEP = r'''
+step_count += 1;
+if (step_count == 5) {
+  show_debug_message("playing");
+  var t; t = current_time;
+  show_video("project/clip.y4m", true, false);
+  show_debug_message("played " + string(step_count) + " " + string(current_time - t));
+  splash_set_main(false); splash_set_caption("Own splash"); splash_set_size(200, 100);
+  splash_set_color(c_lime); splash_set_interrupt(false); splash_set_cursor(false);
+  show_debug_message("own window");
+  splash_show_text("project/words.txt", 0);
+  show_debug_message("own window closed");
+  game_end();
+}
+'''
+
+
+def y4m_of(width, height, colours):
+    """An uncompressed video, 8 pictures a second, full-range YUV colours."""
+    data = bytearray(b"YUV4MPEG2 W%d H%d F8:1 Ip A1:1 C420jpeg\n" % (width, height))
+    for y, u, v in colours:
+        data += b"FRAME\n" + bytes([y]) * (width * height)
+        data += bytes([u]) * (width * height // 4) + bytes([v]) * (width * height // 4)
+    return bytes(data)
+
+
+def near(colour, expected, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
 def scene_project(objects, settings=None):
     files = gamekit.minimal_project(objects, settings=settings or {})
     files["rooms/room0.json"].update({
@@ -109,6 +141,19 @@ def grab(window):
         b, g, r = (raw[0], raw[1], raw[2]) if little else (raw[3], raw[2], raw[1])
         return r, g, b
     return width, height, pixel
+
+
+def grab_when_shown(window, timeout=10):
+    """grab() once the window is mapped (a new window is found by its name
+    a moment before it shows)."""
+    end = time.time() + timeout
+    while True:
+        try:
+            return grab(window)
+        except struct.error:
+            if time.time() > end:
+                raise
+            time.sleep(0.1)
 
 
 def wait_for_size(window, expected, timeout=10):
@@ -264,6 +309,50 @@ class WindowSession(unittest.TestCase):
                 xdotool("type", "--window", window, "e")
                 xdotool("key", "--window", window, "Return")
                 self.assertEqual(session.wait_for("named"), "named Zee 500")
+                code, err = session.finish()
+                self.assertEqual(code, 0, err)
+            finally:
+                session.kill()
+
+    def test_video_and_splash_in_its_own_window(self):
+        objects = {"obj": {"create": "step_count = 0;", "step": VIDEO_STEP, "draw": SCENE_DRAW}}
+        files = scene_project(objects)
+        red, green = (76, 85, 255), (150, 44, 21)
+        files["clip.y4m"] = y4m_of(64, 48, [red] * 16 + [green] * 8)
+        files["words.txt"] = "A splash of its own"
+        with gamekit.Project(files) as project:
+            session = Session(project)
+            try:
+                session.wait_for("playing")
+                window = window_id()
+                time.sleep(0.8)
+                _, _, pixel = grab(window)
+                # Full: the picture fills the window, the game's square is gone.
+                self.assertTrue(near(pixel(80, 80), (255, 0, 0)), pixel(80, 80))
+                self.assertTrue(near(pixel(300, 220), (255, 0, 0)), pixel(300, 220))
+                time.sleep(1.6)
+                _, _, pixel = grab(window)
+                self.assertTrue(near(pixel(160, 120), (0, 255, 0)), pixel(160, 120))
+                played = session.wait_for("played").split()
+                # The game did not step meanwhile; the video took its 3 s.
+                self.assertEqual(played[1], "5")
+                self.assertGreater(int(played[2]), 2800)
+                session.wait_for("own window")
+                found = []
+                for _ in range(100):
+                    found = xdotool("search", "--name", "Own splash").split()
+                    if found:
+                        break
+                    time.sleep(0.1)
+                self.assertTrue(found, "no window of its own")
+                own = found[-1]
+                time.sleep(0.5)
+                width, height, pixel = grab_when_shown(own)
+                self.assertEqual((width, height), (200, 100))
+                self.assertEqual(pixel(5, 5), (0, 255, 0))
+                xdotool("windowactivate", "--sync", own)
+                xdotool("key", "--window", own, "Escape")
+                session.wait_for("own window closed")
                 code, err = session.finish()
                 self.assertEqual(code, 0, err)
             finally:
