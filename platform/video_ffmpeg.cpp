@@ -202,10 +202,17 @@ class TFFmpegVideo : public VideoDecoder {
       in_format_ = f.format;
       if (!scaler_) return false;
     }
+    // The scaler's vector code writes whole blocks: its rows are padded to
+    // 64 bytes with a spare row and block after them, then copied out.
+    const size_t row = static_cast<size_t>(width_) * 4;
+    const size_t stride = (row + 63) / 64 * 64;
+    scaled_.resize(stride * (static_cast<size_t>(height_) + 1) + 64);
+    uint8_t* out[4] = {scaled_.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+    if (api_.scale->sws_scale(scaler_, f.data, f.linesize, 0, f.height, out, strides) <= 0) return false;
     pixels.resize(static_cast<size_t>(width_) * height_);
-    uint8_t* out[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
-    const int stride[4] = {width_ * 4, 0, 0, 0};
-    if (api_.scale->sws_scale(scaler_, f.data, f.linesize, 0, f.height, out, stride) <= 0) return false;
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(pixels.data() + static_cast<size_t>(y) * width_, scaled_.data() + y * stride, row);
     for (uint32_t& p : pixels) p |= 0xFF000000u;  // video has no transparency
     return true;
   }
@@ -213,6 +220,7 @@ class TFFmpegVideo : public VideoDecoder {
   const FFmpegApi& api_;
   TTrack track_;
   SwsContext* scaler_ = nullptr;
+  std::vector<uint8_t> scaled_;  // the scaler's padded output
   int in_w_ = 0, in_h_ = 0, in_format_ = -1;
   int width_ = 0, height_ = 0;
   double rate_ = 25;
