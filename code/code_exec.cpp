@@ -31,6 +31,8 @@
 #include "world/instance_class.h"
 #include "world/instance_list.h"
 
+int64_t g_CodeStepBudget = -1;
+
 const char* const kRecursionMessage =
     "Code nested too deeply: more than 4000 script calls or code runs inside each other.";
 
@@ -40,7 +42,6 @@ constexpr int kArgumentSlots = 16;
 constexpr int kFramesPerChunk = 64;
 
 int g_depth = 0;
-int64_t g_budget = -1;
 uintptr_t g_stack_base = 0;  // frame address of the outermost run
 uintptr_t g_stack_low = 0;   // the lowest address the runs may reach
 uintptr_t g_stack_high = UINTPTR_MAX;  // the highest (for a stack that grows up)
@@ -125,9 +126,9 @@ inline int Fail(const RExecContext& ctx, int position, std::string_view message)
 }
 
 bool BudgetExhausted() {
-  if (g_budget < 0) return false;
-  if (g_budget == 0) return true;
-  --g_budget;
+  if (g_CodeStepBudget < 0) return false;
+  if (g_CodeStepBudget == 0) return true;
+  --g_CodeStepBudget;
   return false;
 }
 
@@ -897,7 +898,7 @@ ArgumentFrame::ArgumentFrame() : values_(g_frames.Push()), used_(kArgumentSlots)
 ArgumentFrame::~ArgumentFrame() { g_frames.Pop(values_, used_); }
 
 int Code_RunDepth() { return g_depth; }
-void Code_SetStepBudget(int64_t steps) { g_budget = steps; }
+void Code_SetStepBudget(int64_t steps) { g_CodeStepBudget = steps; }
 
 bool Code_Run(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
   CodeError_Clear();
@@ -1057,7 +1058,7 @@ int Code_AssignFailed(RExecContext& ctx, const RToken& assignment) {
   return Fail(ctx, assignment.position, "Cannot assign to the variable");
 }
 
-bool Code_LoopBudgetSpent(RExecContext& ctx, const RToken& loop) {
+bool Code_LoopBudgetCount(RExecContext& ctx, const RToken& loop) {
   if (!BudgetExhausted()) return false;
   Fail(ctx, loop.position, "Step budget exhausted.");
   return true;

@@ -324,7 +324,9 @@ template <uint8_t Scope, int Value>
 int AssignVariable(const FastStep& s, RExecContext& c) {
   double x;
   if (!Operand<Value>(*s.value, c, x)) return Generic(s, c);
-  StoreReal(StoreList<Scope>(s, c)->RefHinted(s.ind, 0, s.hint), x);
+  CVariableList* list = StoreList<Scope>(s, c);
+  RVariable* var = list->FindHinted(s.ind, s.hint);
+  StoreReal(var != nullptr ? var->simplevalue : list->RefHinted(s.ind, 0, s.hint), x);
   return STATUS_OK;
 }
 
@@ -518,6 +520,11 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
     case NODE_BLOCK: {
       std::vector<const FastStep*> list;
       for (const RToken& item : items) list.push_back(CompileStep(item));
+      if (list.size() == 1) {
+        // A block of one statement has that statement's status.
+        s = *list[0];
+        break;
+      }
       s.count = static_cast<int32_t>(list.size());
       s.items = lists_.emplace_back(std::move(list)).data();
       s.run = Block;

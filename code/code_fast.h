@@ -83,8 +83,14 @@ class FastExpr {
 int Code_ExecGeneric(RExecContext& ctx, const RToken& node);
 // A loop or if condition on the generic path (reports a non-real).
 int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* message, bool& truth);
+// Loop iterations and calls left (Code_SetStepBudget); negative: unlimited.
+extern int64_t g_CodeStepBudget;
 // Counts a loop iteration; true when the step budget is spent (reported).
-bool Code_LoopBudgetSpent(RExecContext& ctx, const RToken& loop);
+bool Code_LoopBudgetCount(RExecContext& ctx, const RToken& loop);
+inline bool Code_LoopBudgetSpent(RExecContext& ctx, const RToken& loop) {
+  if (g_CodeStepBudget < 0) [[likely]] return false;
+  return Code_LoopBudgetCount(ctx, loop);
+}
 // Reports a store the variable refused; returns the error status.
 int Code_AssignFailed(RExecContext& ctx, const RToken& assignment);
 
