@@ -99,6 +99,62 @@ class ValueStack {
 
 ValueStack g_frames;  // constant-initialised: no guard on each call
 
+// The local slots of the runs in progress, in chunks that never move. A
+// run takes its slots on top and gives them back, cleared, when it ends.
+class LocalStack {
+ public:
+  struct Mark {
+    size_t chunk;
+    size_t used;
+  };
+  Mark Top() const { return {chunk_, used_}; }
+  RVariable* Push(size_t n) {
+    while (chunk_ == chunks_.size() || chunks_[chunk_].size - used_ < n) {
+      if (chunk_ == chunks_.size()) {
+        size_t size = std::max<size_t>(n, 1024);
+        chunks_.push_back({std::make_unique<RVariable[]>(size), size});
+        used_ = 0;
+        break;
+      }
+      ++chunk_;
+      used_ = 0;
+    }
+    RVariable* slots = chunks_[chunk_].slots.get() + used_;
+    used_ += n;
+    return slots;
+  }
+  // Clears the n slots taken at mark and returns to it.
+  void Pop(const Mark& mark, RVariable* slots, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      RVariable& var = slots[i];
+      if (var.ind == 0) continue;
+      var.ind = 0;
+      var.simplevalue = RValue();
+      var.value.clear();
+    }
+    chunk_ = mark.chunk;
+    used_ = mark.used;
+  }
+
+ private:
+  struct Chunk {
+    std::unique_ptr<RVariable[]> slots;
+    size_t size;
+  };
+  std::vector<Chunk> chunks_;
+  size_t chunk_ = 0;
+  size_t used_ = 0;
+};
+
+LocalStack g_local_slots;
+
+// The slot of local variable ind in code, or -1 when the code names no
+// such local.
+int32_t LocalSlotOf(const CCode& code, int32_t ind) {
+  auto at = std::find(code.i_locals.begin(), code.i_locals.end(), ind);
+  return at == code.i_locals.end() ? -1 : static_cast<int32_t>(at - code.i_locals.begin());
+}
+
 inline void SetReal(RValue& v, double x) {
   v.kind = VALUE_REAL;
   v.val = x;
@@ -153,9 +209,12 @@ class Interpreter {
     int32_t ind;
     int32_t position;
     int32_t* hint;  // the variable node's slot cache
+    int32_t local;  // the local slot of a node of scope local, else -1
   };
 
   CVariableList* LeafList(const RToken& node);
+  RVariable* LeafVar(const RToken& node);
+  RValue* LocalCell(const Target& target, bool create);
   const RValue* LeafValue(const RToken& node);
   bool LeafReal(const RToken& node, double& x);
   RValue& LeafRef(const RToken& node);
@@ -200,7 +259,6 @@ inline bool LoopStops(int body, int& status) {
 // or no scope).
 [[gnu::always_inline]] inline CVariableList* Interpreter::LeafList(const RToken& node) {
   switch (node.scope) {
-    case SCOPE_LOCAL: return ctx_.locals;
     case SCOPE_PLAIN:
       return Variable_IsDeclaredGlobal(node.ind) ? &Variable_Globals() : &ctx_.self->i_vars;
     case SCOPE_SELF: return &ctx_.self->i_vars;
@@ -210,14 +268,23 @@ inline bool LoopStops(int body, int& status) {
   }
 }
 
+// The stored entry of a user variable node with a scope, or null when it
+// is missing.
+[[gnu::always_inline]] inline RVariable* Interpreter::LeafVar(const RToken& node) {
+  if (node.scope == SCOPE_LOCAL) {
+    RVariable* var = &ctx_.local_slots[node.local];
+    return var->ind != 0 ? var : nullptr;
+  }
+  CVariableList* list = LeafList(node);
+  return list == nullptr ? nullptr : list->FindHinted(node.ind, node.slot_hint);
+}
+
 // The stored value of a leaf variable, or null when the node is no such
 // leaf or the variable is missing (the generic path then decides).
 inline const RValue* Interpreter::LeafValue(const RToken& node) {
   if (node.leaf == LEAF_ARGUMENT) return &g_Arguments.slot[node.argument];
   if (node.leaf != LEAF_VARIABLE) return nullptr;
-  CVariableList* list = LeafList(node);
-  if (list == nullptr) return nullptr;
-  RVariable* var = list->FindHinted(node.ind, node.slot_hint);
+  RVariable* var = LeafVar(node);
   return var == nullptr ? nullptr : &var->simplevalue;
 }
 
@@ -228,9 +295,7 @@ inline const RValue* Interpreter::LeafValue(const RToken& node) {
   switch (node.leaf) {
     case LEAF_REAL_CONSTANT: x = node.value.val; return true;
     case LEAF_VARIABLE: {
-      CVariableList* list = LeafList(node);
-      if (list == nullptr) return false;
-      RVariable* var = list->FindHinted(node.ind, node.slot_hint);
+      RVariable* var = LeafVar(node);
       if (var == nullptr) return false;
       value = &var->simplevalue;
       break;
@@ -244,10 +309,13 @@ inline const RValue* Interpreter::LeafValue(const RToken& node) {
   return true;
 }
 
-// The slot of a leaf user variable, created (with the locals list) when
-// missing.
+// The slot of a leaf user variable, created when missing.
 inline RValue& Interpreter::LeafRef(const RToken& node) {
-  if (node.scope == SCOPE_LOCAL && ctx_.locals == nullptr) ctx_.locals = new CVariableList();
+  if (node.scope == SCOPE_LOCAL) {
+    RVariable& var = ctx_.local_slots[node.local];
+    var.ind = node.ind;
+    return var.simplevalue;
+  }
   return LeafList(node)->RefHinted(node.ind, 0, node.slot_hint);
 }
 
@@ -266,9 +334,8 @@ inline RValue& Interpreter::LeafRef(const RToken& node) {
   if (!PureIndex(node.items[1], i)) return nullptr;
   if (node.items.size() == 3 && !PureIndex(node.items[2], j)) return nullptr;
   int32_t position = static_cast<int32_t>(node.items.size() == 3 ? i * kArrayRowSize + j : i);
-  CVariableList* list = LeafList(node);
-  if (list == nullptr) return nullptr;
-  return list->SlotHinted(node.ind, position, node.slot_hint);
+  RVariable* var = LeafVar(node);
+  return var == nullptr ? nullptr : CVariableList::CellAt(*var, position);
 }
 
 // The value of a pure node when every part is a real and every operator
@@ -341,6 +408,7 @@ int Interpreter::ResolveTarget(const RToken& node, Target& target) {
   target.ind = node.ind;
   target.position = 0;
   target.hint = &node.slot_hint;
+  target.local = node.scope == SCOPE_LOCAL ? node.local : -1;
   if (node.kind == NODE_SIMPLE_VARIABLE) {
     target.designator = node.ind2;
     return STATUS_OK;
@@ -371,18 +439,32 @@ int Interpreter::ResolveTarget(const RToken& node, Target& target) {
   return STATUS_OK;
 }
 
+// The cell of a local variable: in its slot when the code names it, else
+// in the list of the other locals; null when missing and create is false.
+RValue* Interpreter::LocalCell(const Target& target, bool create) {
+  int32_t local = target.local >= 0 ? target.local : LocalSlotOf(*ctx_.code, target.ind);
+  if (local >= 0) {
+    RVariable& var = ctx_.local_slots[local];
+    if (var.ind == 0) {
+      if (!create) return nullptr;
+      var.ind = target.ind;
+    }
+    return create ? &CVariableList::MakeCell(var, target.position) : CVariableList::CellAt(var, target.position);
+  }
+  if (ctx_.locals == nullptr) {
+    if (!create) return nullptr;
+    ctx_.locals = new CVariableList();
+  }
+  if (create) return &ctx_.locals->RefHinted(target.ind, target.position, *target.hint);
+  return ctx_.locals->SlotHinted(target.ind, target.position, *target.hint);
+}
+
 // The slot of a user variable in a list (locals, globals, self, other),
 // or null when the target is not such a list or (create false) is missing.
 RValue* Interpreter::UserSlot(const Target& target, bool create) {
   CVariableList* list;
   switch (target.designator) {
-    case DESIGNATOR_LOCAL:
-      if (ctx_.locals == nullptr) {
-        if (!create) return nullptr;
-        ctx_.locals = new CVariableList();
-      }
-      list = ctx_.locals;
-      break;
+    case DESIGNATOR_LOCAL: return LocalCell(target, create);
     case DESIGNATOR_PLAIN:
       if (target.ind < kUserVariableBase) return nullptr;
       list = Variable_IsDeclaredGlobal(target.ind) ? &Variable_Globals() : &ctx_.self->i_vars;
@@ -591,6 +673,7 @@ bool Interpreter::PureTarget(const RToken& node, Target& target) {
   target.ind = node.ind;
   target.position = static_cast<int32_t>(two ? i * kArrayRowSize + j : i);
   target.hint = &node.slot_hint;
+  target.local = node.scope == SCOPE_LOCAL ? node.local : -1;
   return true;
 }
 
@@ -926,8 +1009,14 @@ bool Code_Run(const CCode& code, CInstance* self, CInstance* other, RValue& resu
   ctx.result = &result;
   struct LocalsGuard {
     RExecContext& ctx;
-    ~LocalsGuard() { delete ctx.locals; }
-  } guard{ctx};
+    size_t count;
+    LocalStack::Mark mark;
+    ~LocalsGuard() {
+      if (count != 0) g_local_slots.Pop(mark, ctx.local_slots, count);
+      delete ctx.locals;
+    }
+  } guard{ctx, code.i_locals.size(), g_local_slots.Top()};
+  if (guard.count != 0) ctx.local_slots = g_local_slots.Push(guard.count);
   Interpreter interpreter(ctx);
   const RToken& root = code.i_token;
   int st;
@@ -1023,9 +1112,14 @@ bool PureOf(const RToken& node) {
 
 namespace {
 
-void MarkTree(RToken& root) {
-  for (RToken& child : root.items) MarkTree(child);
+void MarkTree(RToken& root, std::vector<int32_t>& locals) {
+  for (RToken& child : root.items) MarkTree(child, locals);
   root.scope = ScopeOf(root);
+  if (root.scope == SCOPE_LOCAL) {
+    auto at = std::find(locals.begin(), locals.end(), root.ind);
+    root.local = static_cast<int32_t>(at - locals.begin());
+    if (at == locals.end()) locals.push_back(root.ind);
+  }
   root.leaf = LeafOf(root);
   if (root.leaf == LEAF_ARGUMENT) root.argument = static_cast<uint8_t>(ArgumentSlotOf(root.ind));
   if (root.leaf == LEAF_FIELD) root.field = Variable_BuiltinGet(root.ind).real_field;
@@ -1042,8 +1136,9 @@ void AttachFast(RToken& node, bool inside_pure) {
 
 }  // namespace
 
-void Code_PrepareTree(RToken& root) {
-  MarkTree(root);
+void Code_PrepareTree(RToken& root, std::vector<int32_t>& locals) {
+  locals.clear();
+  MarkTree(root, locals);
   AttachFast(root, false);
   if (root.kind == NODE_BLOCK) root.fast.form = FastExpr::BuildProgram(root);
 }

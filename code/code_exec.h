@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "code/code_tree.h"
 #include "common/value.h"
 
 class CInstance;
 class CVariableList;
+struct RVariable;
 
 enum : int {
   STATUS_OK = 0,
@@ -24,7 +26,12 @@ enum : int {
 struct RExecContext {
   CInstance* self = nullptr;
   CInstance* other = nullptr;
-  CVariableList* locals = nullptr;  // created at the first store to a local
+  // The run's locals: a slot for each local the code names (CCode::i_locals;
+  // ind 0 while the variable does not exist), and a list, created at the
+  // first store, for locals reached only through a designator computed at
+  // run time.
+  RVariable* local_slots = nullptr;
+  CVariableList* locals = nullptr;
   const CCode* code = nullptr;
   RValue* result = nullptr;
 };
@@ -34,9 +41,10 @@ struct RExecContext {
 constexpr int kMaxRunDepth = 4000;
 extern const char* const kRecursionMessage;
 
-// Marks the nodes the interpreter reads directly (RToken::leaf); run once on
-// a compiled tree.
-void Code_PrepareTree(RToken& root);
+// Marks the nodes the interpreter reads directly (RToken::leaf) and gives
+// each local variable the code names a slot (its index in locals); run once
+// on a compiled tree.
+void Code_PrepareTree(RToken& root, std::vector<int32_t>& locals);
 
 // True on success; on failure the error is recorded, not reported.
 bool Code_Run(const CCode& code, CInstance* self, CInstance* other, RValue& result);

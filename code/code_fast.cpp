@@ -12,61 +12,61 @@
 
 namespace {
 
+// The list of a user variable that is not local.
 template <uint8_t Scope>
-[[gnu::always_inline]] inline CVariableList* ListOf(const FastNode& n, RExecContext& c) {
-  if constexpr (Scope == SCOPE_LOCAL) return c.locals;
+[[gnu::always_inline]] inline CVariableList* ListOf(int32_t ind, RExecContext& c) {
+  static_assert(Scope != SCOPE_LOCAL);
   if constexpr (Scope == SCOPE_PLAIN)
-    return Variable_IsDeclaredGlobal(n.ind) ? &Variable_Globals() : &c.self->i_vars;
+    return Variable_IsDeclaredGlobal(ind) ? &Variable_Globals() : &c.self->i_vars;
   if constexpr (Scope == SCOPE_SELF) return &c.self->i_vars;
   if constexpr (Scope == SCOPE_OTHER) return &c.other->i_vars;
-  if constexpr (Scope == SCOPE_GLOBAL) return &Variable_Globals();
-  return nullptr;
+  return &Variable_Globals();
 }
 
-[[gnu::always_inline]] inline bool RealOf(const RValue* value, double& x) {
-  if (value == nullptr || value->kind != VALUE_REAL) return false;
-  x = value->val;
-  return true;
+// The stored entry of a user variable (node or step), or null.
+template <uint8_t Scope, typename Node>
+[[gnu::always_inline]] inline RVariable* FindVar(const Node& n, RExecContext& c) {
+  if constexpr (Scope == SCOPE_LOCAL) {
+    RVariable* var = &c.local_slots[n.local];
+    return var->ind != 0 ? var : nullptr;
+  } else {
+    return ListOf<Scope>(n.ind, c)->FindHinted(n.ind, n.hint);
+  }
 }
 
-bool Constant(const FastNode& n, RExecContext&, double& x) {
-  x = n.constant;
-  return true;
+// The entry of a user variable, created when missing.
+template <uint8_t Scope, typename Node>
+[[gnu::always_inline]] inline RVariable& MakeVar(const Node& n, RExecContext& c) {
+  if constexpr (Scope == SCOPE_LOCAL) {
+    RVariable& var = c.local_slots[n.local];
+    var.ind = n.ind;
+    return var;
+  } else {
+    CVariableList* list = ListOf<Scope>(n.ind, c);
+    RVariable* var = list->FindHinted(n.ind, n.hint);
+    if (var != nullptr) [[likely]] return *var;
+    list->RefHinted(n.ind, 0, n.hint);
+    return *list->FindHinted(n.ind, n.hint);
+  }
 }
 
-bool Field(const FastNode& n, RExecContext& c, double& x) {
-  x = c.self->*n.field;
-  return true;
+constexpr FastReal kNoReal{0.0, false};
+
+[[gnu::always_inline]] inline FastReal RealOf(const RValue* value) {
+  if (value == nullptr || value->kind != VALUE_REAL) return kNoReal;
+  return {value->val, true};
 }
 
-bool Argument(const FastNode& n, RExecContext&, double& x) {
-  return RealOf(&g_Arguments.slot[n.argument], x);
-}
+FastReal Constant(const FastNode& n, RExecContext&) { return {n.constant, true}; }
+
+FastReal Field(const FastNode& n, RExecContext& c) { return {c.self->*n.field, true}; }
+
+FastReal Argument(const FastNode& n, RExecContext&) { return RealOf(&g_Arguments.slot[n.argument]); }
 
 template <uint8_t Scope>
-[[gnu::always_inline]] inline bool Variable(const FastNode& n, RExecContext& c, double& x) {
-  CVariableList* list = ListOf<Scope>(n, c);
-  if (list == nullptr) return false;
-  RVariable* var = list->FindHinted(n.ind, n.hint);
-  return var != nullptr && RealOf(&var->simplevalue, x);
-}
-
-[[gnu::always_inline]] inline bool Index(const FastNode& n, RExecContext& c, int64_t& out) {
-  double x;
-  if (!n.run(n, c, x)) return false;
-  out = SaturatingRound(x);
-  return out >= 0 && out < kArrayRowSize;
-}
-
-template <uint8_t Scope, bool TwoIndices>
-bool Element(const FastNode& n, RExecContext& c, double& x) {
-  int64_t i, j = 0;
-  if (!Index(*n.a, c, i)) return false;
-  if (TwoIndices && !Index(*n.b, c, j)) return false;
-  int32_t position = static_cast<int32_t>(TwoIndices ? i * kArrayRowSize + j : i);
-  CVariableList* list = ListOf<Scope>(n, c);
-  if (list == nullptr) return false;
-  return RealOf(list->SlotHinted(n.ind, position, n.hint), x);
+[[gnu::always_inline]] inline FastReal Variable(const FastNode& n, RExecContext& c) {
+  RVariable* var = FindVar<Scope>(n, c);
+  return var != nullptr ? RealOf(&var->simplevalue) : kNoReal;
 }
 
 // Operands read in place instead of through their routine: the common
@@ -80,51 +80,85 @@ int OperandKind(const RToken& node) {
   return node.scope == SCOPE_PLAIN ? OPERAND_PLAIN : OPERAND_ANY;
 }
 
+// OPERAND_LOCAL when every index of an element node is a local, else
+// OPERAND_ANY.
+int IndexKind(const RToken& element) {
+  for (size_t i = 1; i < element.items.size(); ++i)
+    if (OperandKind(element.items[i]) != OPERAND_LOCAL) return OPERAND_ANY;
+  return OPERAND_LOCAL;
+}
+
 template <int Kind>
-[[gnu::always_inline]] inline bool Operand(const FastNode& n, RExecContext& c, double& x) {
+[[gnu::always_inline]] inline FastReal Operand(const FastNode& n, RExecContext& c) {
   if constexpr (Kind == OPERAND_CONSTANT) {
-    x = n.constant;
-    return true;
+    return {n.constant, true};
   } else if constexpr (Kind == OPERAND_LOCAL) {
-    return Variable<SCOPE_LOCAL>(n, c, x);
+    return Variable<SCOPE_LOCAL>(n, c);
   } else if constexpr (Kind == OPERAND_PLAIN) {
-    return Variable<SCOPE_PLAIN>(n, c, x);
+    return Variable<SCOPE_PLAIN>(n, c);
   } else {
-    return n.run(n, c, x);
+    return n.run(n, c);
   }
 }
 
+template <int Kind = 0>
+[[gnu::always_inline]] inline bool Index(const FastNode& n, RExecContext& c, int64_t& out) {
+  FastReal index = Operand<Kind>(n, c);
+  if (!index.ok) return false;
+  out = SaturatingRound(index.x);
+  return out >= 0 && out < kArrayRowSize;
+}
+
+template <uint8_t Scope, bool TwoIndices, int Kind>
+FastReal Element(const FastNode& n, RExecContext& c) {
+  int64_t i, j = 0;
+  if (!Index<Kind>(*n.a, c, i)) return kNoReal;
+  if (TwoIndices && !Index<Kind>(*n.b, c, j)) return kNoReal;
+  int32_t position = static_cast<int32_t>(TwoIndices ? i * kArrayRowSize + j : i);
+  RVariable* var = FindVar<Scope>(n, c);
+  return var != nullptr ? RealOf(CVariableList::CellAt(*var, position)) : kNoReal;
+}
+
+[[gnu::always_inline]] inline FastReal Apply(int op, FastReal l, FastReal r) {
+  if (!l.ok || !r.ok || !Code_BinaryRealFast(op, l.x, r.x)) return kNoReal;
+  return l;
+}
+
 template <int Op, int Left, int Right>
-bool Binary(const FastNode& n, RExecContext& c, double& x) {
-  double r;
-  return Operand<Left>(*n.a, c, x) && Operand<Right>(*n.b, c, r) && Code_BinaryRealFast(Op, x, r);
+FastReal Binary(const FastNode& n, RExecContext& c) {
+  FastReal l = Operand<Left>(*n.a, c);
+  if (!l.ok) return kNoReal;
+  return Apply(Op, l, Operand<Right>(*n.b, c));
 }
 
-bool BinaryOther(const FastNode& n, RExecContext& c, double& x) {
-  double r;
-  return n.a->run(*n.a, c, x) && n.b->run(*n.b, c, r) &&
-         Code_BinaryRealFast(static_cast<int>(n.constant), x, r);
+FastReal BinaryOther(const FastNode& n, RExecContext& c) {
+  FastReal l = n.a->run(*n.a, c);
+  if (!l.ok) return kNoReal;
+  return Apply(static_cast<int>(n.constant), l, n.b->run(*n.b, c));
 }
 
-bool Not(const FastNode& n, RExecContext& c, double& x) {
-  if (!n.a->run(*n.a, c, x)) return false;
-  x = x < 0.5 ? 1.0 : 0.0;
-  return true;
+FastReal Not(const FastNode& n, RExecContext& c) {
+  FastReal v = n.a->run(*n.a, c);
+  return v.ok ? FastReal{v.x < 0.5 ? 1.0 : 0.0, true} : kNoReal;
 }
 
-bool Negate(const FastNode& n, RExecContext& c, double& x) {
-  if (!n.a->run(*n.a, c, x)) return false;
-  x = -x;
-  return true;
+FastReal Negate(const FastNode& n, RExecContext& c) {
+  FastReal v = n.a->run(*n.a, c);
+  return v.ok ? FastReal{-v.x, true} : kNoReal;
 }
 
-bool Plus(const FastNode& n, RExecContext& c, double& x) { return n.a->run(*n.a, c, x); }
+FastReal Plus(const FastNode& n, RExecContext& c) { return n.a->run(*n.a, c); }
 
-bool Never(const FastNode&, RExecContext&, double&) { return false; }
+FastReal Never(const FastNode&, RExecContext&) { return kNoReal; }
+
+template <uint8_t Scope, bool Two>
+FastRoutine ElementRoutine(int index) {
+  return index == OPERAND_LOCAL ? Element<Scope, Two, OPERAND_LOCAL> : Element<Scope, Two, OPERAND_ANY>;
+}
 
 template <uint8_t Scope>
-FastRoutine ElementRoutine(bool two) {
-  return two ? Element<Scope, true> : Element<Scope, false>;
+FastRoutine ElementRoutine(bool two, int index) {
+  return two ? ElementRoutine<Scope, true>(index) : ElementRoutine<Scope, false>(index);
 }
 
 FastRoutine VariableRoutine(uint8_t scope) {
@@ -138,13 +172,13 @@ FastRoutine VariableRoutine(uint8_t scope) {
   }
 }
 
-FastRoutine ElementRoutine(uint8_t scope, bool two) {
+FastRoutine ElementRoutine(uint8_t scope, bool two, int index) {
   switch (scope) {
-    case SCOPE_LOCAL: return ElementRoutine<SCOPE_LOCAL>(two);
-    case SCOPE_PLAIN: return ElementRoutine<SCOPE_PLAIN>(two);
-    case SCOPE_SELF: return ElementRoutine<SCOPE_SELF>(two);
-    case SCOPE_OTHER: return ElementRoutine<SCOPE_OTHER>(two);
-    case SCOPE_GLOBAL: return ElementRoutine<SCOPE_GLOBAL>(two);
+    case SCOPE_LOCAL: return ElementRoutine<SCOPE_LOCAL>(two, index);
+    case SCOPE_PLAIN: return ElementRoutine<SCOPE_PLAIN>(two, index);
+    case SCOPE_SELF: return ElementRoutine<SCOPE_SELF>(two, index);
+    case SCOPE_OTHER: return ElementRoutine<SCOPE_OTHER>(two, index);
+    case SCOPE_GLOBAL: return ElementRoutine<SCOPE_GLOBAL>(two, index);
     default: return Never;
   }
 }
@@ -202,10 +236,12 @@ int GenericStep(const FastStep& s, RExecContext& c) { return Generic(s, c); }
 // A condition: compiled when pure, else (or when that fails) generic.
 [[gnu::always_inline]] inline int Condition(const FastNode* fast, const RToken& node, const char* message,
                                             RExecContext& c, bool& truth) {
-  double x;
-  if (fast != nullptr && fast->run(*fast, c, x)) {
-    truth = IsTrue(x);
-    return STATUS_OK;
+  if (fast != nullptr) {
+    FastReal v = fast->run(*fast, c);
+    if (v.ok) [[likely]] {
+      truth = IsTrue(v.x);
+      return STATUS_OK;
+    }
   }
   return Code_ConditionGeneric(c, node, message, truth);
 }
@@ -244,6 +280,29 @@ int For(const FastStep& s, RExecContext& c) {
   }
 }
 
+// A for loop whose condition and step have the routines Cond and Step,
+// called directly (so they inline) instead of through their nodes.
+template <FastRoutine Cond, StepRoutine Step>
+[[gnu::flatten]] int ForFused(const FastStep& s, RExecContext& c) {
+  int st = Run(s.items[0], c);
+  if (st != STATUS_OK) return st;
+  for (;;) {
+    bool truth;
+    FastReal v = Cond(*s.value, c);
+    if (v.ok) [[likely]] {
+      truth = IsTrue(v.x);
+    } else {
+      st = Code_ConditionGeneric(c, s.token->items[1], "Expression expected", truth);
+      if (st != STATUS_OK) return st;
+    }
+    if (!truth) return STATUS_OK;
+    if (Code_LoopBudgetSpent(c, *s.token)) return STATUS_ERROR;
+    if (LoopStops(Run(s.items[2], c), st)) return st;
+    st = Step(*s.items[1], c);
+    if (st != STATUS_OK) return st;
+  }
+}
+
 int While(const FastStep& s, RExecContext& c) {
   const RToken& condition = s.token->items[0];
   for (;;) {
@@ -271,9 +330,9 @@ int Do(const FastStep& s, RExecContext& c) {
 
 // A pure count; any other goes to the generic path, which reports it.
 int Repeat(const FastStep& s, RExecContext& c) {
-  double count;
-  if (!s.value->run(*s.value, c, count)) return Generic(s, c);
-  int64_t n = SaturatingRound(count);
+  FastReal count = s.value->run(*s.value, c);
+  if (!count.ok) return Generic(s, c);
+  int64_t n = SaturatingRound(count.x);
   int st = STATUS_OK;
   for (int64_t i = 0; i < n; ++i) {
     if (Code_LoopBudgetSpent(c, *s.token)) return STATUS_ERROR;
@@ -286,32 +345,17 @@ int Exit(const FastStep&, RExecContext&) { return STATUS_EXIT; }
 
 // return with a pure value.
 int Return(const FastStep& s, RExecContext& c) {
-  double x;
-  if (!s.value->run(*s.value, c, x)) return Generic(s, c);
+  FastReal v = s.value->run(*s.value, c);
+  if (!v.ok) return Generic(s, c);
   RValue& result = *c.result;
   result.kind = VALUE_REAL;
-  result.val = x;
+  result.val = v.x;
   if (!result.str.empty()) result.str.clear();
   return STATUS_EXIT;
 }
 int Break(const FastStep&, RExecContext&) { return STATUS_BREAK; }
 int Continue(const FastStep&, RExecContext&) { return STATUS_CONTINUE; }
 int Nothing(const FastStep&, RExecContext&) { return STATUS_OK; }
-
-// The list a stored user variable goes to, with the run's locals created
-// at the first store.
-template <uint8_t Scope>
-[[gnu::always_inline]] inline CVariableList* StoreList(const FastStep& s, RExecContext& c) {
-  if constexpr (Scope == SCOPE_LOCAL) {
-    if (c.locals == nullptr) c.locals = new CVariableList();
-    return c.locals;
-  }
-  if constexpr (Scope == SCOPE_PLAIN)
-    return Variable_IsDeclaredGlobal(s.ind) ? &Variable_Globals() : &c.self->i_vars;
-  if constexpr (Scope == SCOPE_SELF) return &c.self->i_vars;
-  if constexpr (Scope == SCOPE_OTHER) return &c.other->i_vars;
-  return &Variable_Globals();
-}
 
 [[gnu::always_inline]] inline void StoreReal(RValue& out, double x) {
   out.kind = VALUE_REAL;
@@ -322,38 +366,33 @@ template <uint8_t Scope>
 // name = pure real.
 template <uint8_t Scope, int Value>
 int AssignVariable(const FastStep& s, RExecContext& c) {
-  double x;
-  if (!Operand<Value>(*s.value, c, x)) return Generic(s, c);
-  CVariableList* list = StoreList<Scope>(s, c);
-  RVariable* var = list->FindHinted(s.ind, s.hint);
-  StoreReal(var != nullptr ? var->simplevalue : list->RefHinted(s.ind, 0, s.hint), x);
+  FastReal v = Operand<Value>(*s.value, c);
+  if (!v.ok) return Generic(s, c);
+  StoreReal(MakeVar<Scope>(s, c).simplevalue, v.x);
   return STATUS_OK;
 }
 
 // name op= pure real, on a stored real.
 template <uint8_t Scope, int Op, int Value>
 int UpdateVariable(const FastStep& s, RExecContext& c) {
-  double x;
-  if (!Operand<Value>(*s.value, c, x)) return Generic(s, c);
-  FastNode read;
-  read.ind = s.ind;
-  CVariableList* list = ListOf<Scope>(read, c);
-  RVariable* var = list == nullptr ? nullptr : list->FindHinted(s.ind, s.hint);
+  FastReal v = Operand<Value>(*s.value, c);
+  if (!v.ok) return Generic(s, c);
+  RVariable* var = FindVar<Scope>(s, c);
   if (var != nullptr && var->simplevalue.kind == VALUE_REAL &&
-      Code_BinaryRealFast(Op, var->simplevalue.val, x))
+      Code_BinaryRealFast(Op, var->simplevalue.val, v.x))
     return STATUS_OK;
   return Generic(s, c);
 }
 
 // name[i] or name[i, j] = pure real, with pure indices in range.
-template <uint8_t Scope, bool TwoIndices>
+template <uint8_t Scope, bool TwoIndices, int Kind>
 int AssignElement(const FastStep& s, RExecContext& c) {
   int64_t i, j = 0;
-  double x;
-  if (!Index(*s.index_a, c, i) || (TwoIndices && !Index(*s.index_b, c, j)) || !s.value->run(*s.value, c, x))
-    return Generic(s, c);
+  if (!Index<Kind>(*s.index_a, c, i) || (TwoIndices && !Index<Kind>(*s.index_b, c, j))) return Generic(s, c);
+  FastReal v = s.value->run(*s.value, c);
+  if (!v.ok) return Generic(s, c);
   int32_t position = static_cast<int32_t>(TwoIndices ? i * kArrayRowSize + j : i);
-  StoreReal(StoreList<Scope>(s, c)->RefHinted(s.ind, position, s.hint), x);
+  StoreReal(CVariableList::MakeCell(MakeVar<Scope>(s, c), position), v.x);
   return STATUS_OK;
 }
 
@@ -361,8 +400,9 @@ int AssignElement(const FastStep& s, RExecContext& c) {
 // derived state); op= combines with the field first.
 template <int Op>
 int AssignField(const FastStep& s, RExecContext& c) {
-  double x;
-  if (!s.value->run(*s.value, c, x)) return Generic(s, c);
+  FastReal v = s.value->run(*s.value, c);
+  if (!v.ok) return Generic(s, c);
+  double x = v.x;
   if constexpr (Op != 0) {
     double current = c.self->*s.field;
     if (!Code_BinaryRealFast(Op, current, x)) return Generic(s, c);
@@ -436,14 +476,51 @@ StepRoutine UpdateVariableRoutine(uint8_t scope, int op, int value) {
   }
 }
 
-StepRoutine AssignElementRoutine(uint8_t scope, bool two) {
+template <uint8_t Scope, int Kind>
+StepRoutine AssignElementRoutine(bool two) {
+  return two ? AssignElement<Scope, true, Kind> : AssignElement<Scope, false, Kind>;
+}
+
+StepRoutine AssignElementRoutine(uint8_t scope, bool two, int index) {
   switch (scope) {
-#define SCOPE_CASE(scope) \
-  case scope: return two ? AssignElement<scope, true> : AssignElement<scope, false>;
+#define SCOPE_CASE(scope)                                                                                   \
+  case scope:                                                                                               \
+    return index == OPERAND_LOCAL ? AssignElementRoutine<scope, OPERAND_LOCAL>(two)                        \
+                                  : AssignElementRoutine<scope, OPERAND_ANY>(two);
     FAST_SCOPES(SCOPE_CASE)
 #undef SCOPE_CASE
     default: return GenericStep;
   }
+}
+
+// The fused loops: a local compared with a constant or a local, counted
+// up or down by a constant.
+template <FastRoutine Cond>
+StepRoutine ForFusedStep(StepRoutine step) {
+  if (step == UpdateVariable<SCOPE_LOCAL, 210, OPERAND_CONSTANT>)
+    return ForFused<Cond, UpdateVariable<SCOPE_LOCAL, 210, OPERAND_CONSTANT>>;
+  if (step == UpdateVariable<SCOPE_LOCAL, 211, OPERAND_CONSTANT>)
+    return ForFused<Cond, UpdateVariable<SCOPE_LOCAL, 211, OPERAND_CONSTANT>>;
+  return nullptr;
+}
+
+template <int Op>
+StepRoutine ForFusedRoutine(FastRoutine condition, StepRoutine step) {
+  if (condition == Binary<Op, OPERAND_LOCAL, OPERAND_CONSTANT>)
+    return ForFusedStep<Binary<Op, OPERAND_LOCAL, OPERAND_CONSTANT>>(step);
+  if (condition == Binary<Op, OPERAND_LOCAL, OPERAND_LOCAL>)
+    return ForFusedStep<Binary<Op, OPERAND_LOCAL, OPERAND_LOCAL>>(step);
+  return nullptr;
+}
+
+// The fused routine of a for loop with these condition and step routines,
+// or null.
+StepRoutine ForFusedRoutine(FastRoutine condition, StepRoutine step) {
+  for (StepRoutine fused : {ForFusedRoutine<204>(condition, step), ForFusedRoutine<205>(condition, step),
+                            ForFusedRoutine<206>(condition, step), ForFusedRoutine<207>(condition, step),
+                            ForFusedRoutine<208>(condition, step), ForFusedRoutine<209>(condition, step)})
+    if (fused != nullptr) return fused;
+  return nullptr;
 }
 
 }  // namespace
@@ -458,6 +535,7 @@ std::shared_ptr<const FastExpr> FastExpr::Build(const RToken& node) {
 const FastNode* FastExpr::Compile(const RToken& node) {
   FastNode& n = nodes_.emplace_back();
   n.ind = node.ind;
+  n.local = node.local;
   switch (node.leaf) {
     case LEAF_REAL_CONSTANT:
       n.run = Constant;
@@ -487,7 +565,7 @@ const FastNode* FastExpr::Compile(const RToken& node) {
       return &n;
     case NODE_VARIABLE: {
       bool two = node.items.size() == 3;
-      n.run = ElementRoutine(node.scope, two);
+      n.run = ElementRoutine(node.scope, two, IndexKind(node));
       n.a = Compile(node.items[1]);
       if (two) n.b = Compile(node.items[2]);
       return &n;
@@ -514,6 +592,7 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
   s.token = &node;
   s.run = GenericStep;
   s.ind = node.ind;
+  s.local = node.local;
   auto pure = [this](const RToken& expression) { return expression.pure ? Compile(expression) : nullptr; };
   const std::vector<RToken>& items = node.items;
   switch (node.kind) {
@@ -536,11 +615,13 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
       s.items = s.count == 2 ? Children({&items[1], &items[2]}) : Children({&items[1]});
       s.run = If;
       break;
-    case NODE_FOR:
+    case NODE_FOR: {
       s.value = pure(items[1]);
       s.items = Children({&items[0], &items[2], &items[3]});
-      s.run = For;
+      StepRoutine fused = s.value != nullptr ? ForFusedRoutine(s.value->run, s.items[1]->run) : nullptr;
+      s.run = fused != nullptr ? fused : For;
       break;
+    }
     case NODE_WHILE:
       s.value = pure(items[0]);
       s.items = Children({&items[1]});
@@ -579,6 +660,7 @@ void FastExpr::CompileAssign(const RToken& node, FastStep& s) {
   const RToken& expression = node.items[1];
   if (!expression.pure) return;
   s.ind = variable.ind;
+  s.local = variable.local;
   if (variable.leaf == LEAF_VARIABLE) {
     int value = OperandKind(expression);
     s.run = node.ind == 101 ? AssignVariableRoutine(variable.scope, value)
@@ -593,7 +675,7 @@ void FastExpr::CompileAssign(const RToken& node, FastStep& s) {
     bool two = variable.items.size() == 3;
     s.index_a = Compile(variable.items[1]);
     if (two) s.index_b = Compile(variable.items[2]);
-    s.run = AssignElementRoutine(variable.scope, two);
+    s.run = AssignElementRoutine(variable.scope, two, IndexKind(variable));
   }
   if (s.run != GenericStep) s.value = Compile(expression);
 }

@@ -21,7 +21,13 @@
 #include "code/code_tree.h"
 
 struct FastNode;
-using FastRoutine = bool (*)(const FastNode& node, RExecContext& ctx, double& x);
+// A real, or ok false when the fast path does not apply (returned in
+// registers).
+struct FastReal {
+  double x;
+  bool ok;
+};
+using FastRoutine = FastReal (*)(const FastNode& node, RExecContext& ctx);
 
 struct FastNode {
   FastRoutine run = nullptr;
@@ -29,6 +35,7 @@ struct FastNode {
   const FastNode* b = nullptr;  // second operand, or second index
   double constant = 0.0;
   int32_t ind = 0;              // variable index
+  int32_t local = 0;            // local slot
   mutable int32_t hint = 0;     // where the variable was last found
   uint8_t argument = 0;         // argument slot
   double CInstance::*field = nullptr;  // builtin real field of self
@@ -51,6 +58,7 @@ struct FastStep {
   const FastStep* const* items = nullptr;  // block items; loop parts
   int32_t count = 0;
   int32_t ind = 0;
+  int32_t local = 0;
   mutable int32_t hint = 0;
   double CInstance::*field = nullptr;  // builtin real field of self
   BuiltinSetter setter = nullptr;      // and its setter
@@ -63,7 +71,11 @@ class FastExpr {
   static std::shared_ptr<const FastExpr> Build(const RToken& node);
   // The compiled form of a program's root block.
   static std::shared_ptr<const FastExpr> BuildProgram(const RToken& root);
-  bool Eval(RExecContext& ctx, double& x) const { return root_->run(*root_, ctx, x); }
+  bool Eval(RExecContext& ctx, double& x) const {
+    FastReal v = root_->run(*root_, ctx);
+    x = v.x;
+    return v.ok;
+  }
   int Exec(RExecContext& ctx) const { return program_->run(*program_, ctx); }
 
  private:

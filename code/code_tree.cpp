@@ -96,6 +96,7 @@ void CCode::Destroy() {
   i_value = RValue();
   i_Args = 0;
   i_ArgArray = false;
+  i_locals.clear();
 }
 
 bool CCode::Compile() {
@@ -116,7 +117,7 @@ bool CCode::Compile() {
   }
   if (expression) i_kind = root.kind == NODE_CONSTANT ? CODE_CONSTANT : CODE_EXPRESSION;
   if (i_kind == CODE_CONSTANT) i_value = root.value;
-  Code_PrepareTree(root);
+  Code_PrepareTree(root, i_locals);
   i_token = std::move(root);
   i_Args = args.highest + 1;
   i_ArgArray = args.array;

@@ -116,6 +116,7 @@ struct RToken {
   uint8_t leaf = LEAF_NONE;
   uint8_t scope = SCOPE_NONE;
   uint8_t argument = 0;  // the slot of a LEAF_ARGUMENT node
+  int32_t local = 0;     // the local slot of a SCOPE_LOCAL node (CCode::i_locals)
   double CInstance::*field = nullptr;  // the field of a LEAF_FIELD node
   // Reads only (constants, user and argument variables, array elements with
   // such indices) under unary and binary operators: evaluating it has no
@@ -138,6 +139,9 @@ class CCode {
   RValue i_value;
   int32_t i_Args = 0;
   bool i_ArgArray = false;
+  // The variable index of each local slot: every local variable the code
+  // names with a constant designator has one.
+  std::vector<int32_t> i_locals;
 
   CCode() = default;
   CCode(const VString& text, bool expression) { Create(text, expression); }

@@ -67,9 +67,7 @@ class CVariableList {
   // Slot and Ref through FindHinted.
   RValue* SlotHinted(int32_t var_ind, int32_t arr_ind, int32_t& hint) {
     RVariable* var = FindHinted(var_ind, hint);
-    if (var == nullptr) return nullptr;
-    if (arr_ind == 0) return &var->simplevalue;
-    return const_cast<RValue*>(Cell(*var, arr_ind));
+    return var == nullptr ? nullptr : CellAt(*var, arr_ind);
   }
   RValue& RefHinted(int32_t var_ind, int32_t arr_ind, int32_t& hint);
   // The stored value at array position arr_ind, or null when the variable,
@@ -88,7 +86,6 @@ class CVariableList {
   void SaveToStream(CStream& stream) const;
   void LoadFromStream(CStream& stream);
 
- private:
   // Array position arr_ind (> 0) of var, or null when missing.
   static const RValue* Cell(const RVariable& var, int32_t arr_ind) {
     size_t row = static_cast<size_t>(arr_ind / kArrayRowSize);
@@ -98,4 +95,9 @@ class CVariableList {
   }
   // Array position arr_ind of var, created when missing.
   static RValue& MakeCell(RVariable& var, int32_t arr_ind);
+  // Cell or, for position 0, the simple value.
+  static RValue* CellAt(RVariable& var, int32_t arr_ind) {
+    if (arr_ind == 0) return &var.simplevalue;
+    return const_cast<RValue*>(Cell(var, arr_ind));
+  }
 };

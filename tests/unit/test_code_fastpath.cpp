@@ -119,6 +119,9 @@ TEST_F(CodeFastPathTest, CodeFastPathRecursionKeepsEachCallsArguments) {
   AddScript("fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
   AddScript("depth", "if (argument0 <= 0) return argument1; return depth(argument0 - 1, argument1 + '.') + argument1");
   EXPECT_EQ(Eval("fib(15)"), "610");
+  // Each call has locals of its own.
+  AddScript("sum", "var t, r; t = argument0; if (t <= 0) return 0; r = sum(t - 1); return r + t");
+  EXPECT_EQ(Eval("sum(10)"), "55");
   EXPECT_EQ(Eval("depth(3, 'a')"), "\"a...a..a.a\"");
 }
 
@@ -195,6 +198,20 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
       {"u = 0; with (self) { u += 2; } switch (u) { case 2: u = 'two'; break; default: u = 0; }", " u=two"},
       {"globalvar g; g = 4; u = g * 2; global.h = 1; u += global.h", " u=9"},
       {"other.w = 3; u = other.w; other.w += u; u = other.w", " u=6"},
+      // Locals in their slots and through a designator computed at run time.
+      {"var i; i = 5; d = -7; u = d.i; d.i += 1; u += i", " u=11"},
+      {"d = -7; d.z = 4; d.z *= 2; u = d.z", " u=8"},
+      {"d = -7; u = d.i; var i;", "error: Unknown variable i"},
+      {"var a; a[3] = 2; d = -7; d.a[1] = 5; u = a[3] + a[1] + a[2] + a", " u=7"},
+      // Counted loops: up and down, a local bound, a counter the body changes.
+      {"var i, n; n = 4; u = 0; for (i = 0; i <= n; i += 1) u += i", " u=10"},
+      {"var i; u = 0; for (i = 10; i > 0; i -= 3) u = u * 10 + i", " u=10741"},
+      {"var i; u = 0; for (i = 0; i < 9; i += 1) { u += 1; i += 2; }", " u=3"},
+      {"var i; u = 0; for (i = 0; i < 3; i += 1) { u += 1; if (i == 1) i = 'x'; }",
+       "error: Wrong type of arguments to +. u=2"},
+      {"var i; u = 0; for (i = 0; i != 3; i += 1) { u += 1; if (i == 1) i = 'x'; }",
+       "error: Wrong type of arguments to +. u=2"},
+      {"var s, i; s = 0; for (i = -5; i < 6; i += 1) s = s * 3 + i mod 4; u = s", " u=-83672"},
   };
   for (const FastCase& c : cases) EXPECT_EQ(RunBoth(c.text), c.expected) << c.text;
 }
