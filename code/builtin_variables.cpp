@@ -43,7 +43,6 @@ void GetArgumentN(CInstance*, int, RValue& out) {
 
 template <int N>
 bool SetArgumentN(CInstance*, int, const RValue& value) {
-  ++g_Arguments.writes;
   g_Arguments.Write(N) = value;
   return true;
 }
@@ -56,7 +55,7 @@ bool IsArgumentSlot(int index) { return index >= 0 && index < RScriptArguments::
 // aliasing argument0, and so does a store.
 void GetArgumentArray(CInstance*, int index, RValue& out) {
   if (index >= g_Arguments.count && CodeGame_StrictArguments()) {
-    Error_Show_Action("Illegal array index in script \"" + g_Arguments.script_name + "\".\r" +
+    Error_Show_Action("Illegal array index in script \"" + std::string(g_Arguments.script_name) + "\".\r" +
                           "trying to access argument[" + std::to_string(index) +
                           "], but only " + std::to_string(g_Arguments.count) +
                           " arguments have been supplied.",
@@ -73,7 +72,6 @@ void GetArgumentArray(CInstance*, int index, RValue& out) {
 
 bool SetArgumentArray(CInstance*, int index, const RValue& value) {
   if (!IsArgumentSlot(index)) return false;
-  ++g_Arguments.writes;
   g_Arguments.Write(index) = value;
   return true;
 }

@@ -18,21 +18,34 @@
 #include "code/code_function.h"
 #include "common/value.h"
 
-// The 16 argument slots of script calls, the count and name of the running
-// script, and the relative flag of the running action.
+// The 16 argument slots of the running script call, the count and name of
+// the running script, and the relative flag of the running action. A script
+// call points slot at the frame its caller filled (so nothing is copied)
+// and back when it returns; outside scripts slot points at outside.
 struct RScriptArguments {
   static constexpr int kSlots = 16;
-  RValue slot[kSlots];
-  int count = 0;                          // argument_count; 0 outside scripts
-  std::string script_name = "<unknown>";  // the running script's name
-  bool relative = false;                  // argument_relative
-  uint32_t writes = 0;                    // stores through argument variables
-  // Slots from this one on hold the real 0 and no string: every store to a
-  // slot goes through Write (or raises it), so calls save only below it.
-  int in_use = kSlots;
+  RValue outside[kSlots];
+  RValue* slot = outside;
+  int count = 0;                                // argument_count; 0 outside scripts
+  std::string_view script_name = "<unknown>";  // the running script's name
+  bool relative = false;                        // argument_relative
+  uint32_t writes = 0;                          // stores to slots
+  // Every store to a slot goes through Write, so a call can tell whether
+  // its frame was written beyond the arguments it filled.
   RValue& Write(int i) {
-    if (i >= in_use) in_use = i + 1;
+    ++writes;
     return slot[i];
+  }
+  RScriptArguments() = default;
+  RScriptArguments(const RScriptArguments&) = delete;
+  RScriptArguments& operator=(const RScriptArguments&) = delete;
+  // Back to the state outside any script (tests).
+  void Reset() {
+    for (RValue& value : outside) value = RValue();
+    slot = outside;
+    count = 0;
+    script_name = "<unknown>";
+    relative = false;
   }
 };
 extern RScriptArguments g_Arguments;

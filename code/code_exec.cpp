@@ -592,9 +592,7 @@ int Interpreter::Missing(const RToken& node, const Target& target, int position,
   if (g_depth >= kMaxRunDepth || StackExhausted()) return Fail(ctx_, node.position, kRecursionMessage);
   bool ok;
   if (node.ind < FUNCTION_EXTENSION_BASE) {
-    args.Used(n);  // a script reads its arguments only
-    ok = Code_CallScript(node.ind - FUNCTION_SCRIPT_BASE, ctx_.self, ctx_.other, out, true,
-                         args.values(), n);
+    ok = Code_CallScriptFrame(node.ind - FUNCTION_SCRIPT_BASE, ctx_.self, ctx_.other, out, true, args, n);
     if (!ok && !CodeErrorState().flag) Fail(ctx_, node.position, "Trying to execute non-existing script.");
   } else {
     ok = Code_ExtensionCallHook != nullptr &&

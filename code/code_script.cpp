@@ -3,7 +3,6 @@
 #include "code/code_script.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,125 +43,46 @@ bool CompileScript(int index) {
   return true;
 }
 
-// A slot that holds the real +0 and no string needs no saving: whatever a
-// call leaves there is put back to that.
-inline bool IsClearSlot(const RValue& slot) {
-  static_assert(VALUE_REAL == 0);
-  return (static_cast<uint64_t>(static_cast<uint32_t>(slot.kind)) | std::bit_cast<uint64_t>(slot.val) |
-          slot.str.size()) == 0;
-}
-
-// True when a slot in [begin, end) is not clear (one test for the range).
-template <int begin, int end>
-inline bool AnyInUse() {
-  uint64_t bits = 0;
-#pragma GCC unroll 8
-  for (int i = begin; i < end; ++i) {
-    const RValue& slot = g_Arguments.slot[i];
-    bits |= static_cast<uint64_t>(static_cast<uint32_t>(slot.kind)) | std::bit_cast<uint64_t>(slot.val) |
-            slot.str.size();
-  }
-  return bits != 0;
-}
-
-// One more than the last slot that is not clear (0 when all are clear).
-int SlotsInUse() {
-  int used = std::clamp(g_Arguments.in_use, 0, kArgumentSlots);
-  if (used > 8 && !AnyInUse<8, 16>()) used = 8;
-  if (used > 4 && !AnyInUse<4, 8>()) used = 4;
-  while (used > 0 && IsClearSlot(g_Arguments.slot[used - 1])) --used;
-  g_Arguments.in_use = used;
-  return used;
-}
-
-// Saves the 16 slots, the count and the script name; restores them when
-// it goes out of scope (also after an exception). Only the slots below the
-// last one in use are copied; the others are clear, and only the slots the
-// call filled are cleared again on restore, unless an argument variable was
-// assigned meanwhile (or an exception unwinds), when all are checked. Strings move only when a slot holds one, and the name is
-// kept when a script calls itself, so a call with real arguments copies no
-// string.
-class SavedArguments {
+// Makes a caller's frame the argument slots while a call runs, with the
+// call's count and script name unless name is null (code run from text
+// keeps the caller's); all come back when it goes out of scope (also after
+// an exception). A frame written beyond its first n values is cleared whole
+// when it is given back.
+class ArgumentScope {
  public:
-  SavedArguments(bool with_script, const std::string* name)
-      : with_script_(with_script), writes_(g_Arguments.writes) {
-    int used = SlotsInUse();
-    used_ = used;
-    saved_.Used(used);
-    for (int i = 0; i < used_; ++i) {
-      RValue& slot = g_Arguments.slot[i];
-      saved_[i].kind = slot.kind;
-      saved_[i].val = slot.val;
-      if (!slot.str.empty()) saved_[i].str.swap(slot.str);
-    }
-    if (!with_script_) return;
-    count_ = g_Arguments.count;
-    if (name != nullptr && g_Arguments.script_name != *name) {
-      name_changed_ = true;
-      name_.swap(g_Arguments.script_name);
-      g_Arguments.script_name = *name;
-    }
+  ArgumentScope(ArgumentFrame& frame, int n, const std::string* name)
+      : frame_(frame),
+        slots_(g_Arguments.slot),
+        count_(g_Arguments.count),
+        name_(g_Arguments.script_name),
+        writes_(g_Arguments.writes) {
+    frame.Used(n);
+    g_Arguments.slot = frame.values();
+    if (name == nullptr) return;
+    g_Arguments.count = n;
+    g_Arguments.script_name = *name;
   }
-  ~SavedArguments() { Restore(false); }
-
-  // Puts the saved state back; normal is false when unwinding (every slot
-  // is then checked).
-  void Restore(bool normal) {
-    if (restored_) return;
-    restored_ = true;
-    bool all = !normal || g_Arguments.writes != writes_;
-    int end = all ? kArgumentSlots : filled_;
-    for (int i = 0; i < end; ++i) {
-      RValue& slot = g_Arguments.slot[i];
-      if (i >= used_) {
-        if (!IsClearSlot(slot)) slot = RValue();
-        continue;
-      }
-      slot.kind = saved_[i].kind;
-      slot.val = saved_[i].val;
-      if (!slot.str.empty() || !saved_[i].str.empty()) {
-        slot.str.swap(saved_[i].str);
-        saved_[i].str.clear();
-      }
-    }
-    // What lies above the saved slots was clear before the call and is
-    // again (the loop cleared what the call filled or wrote).
-    g_Arguments.in_use = used_;
-    if (!with_script_) return;
+  ~ArgumentScope() {
+    if (g_Arguments.writes != writes_) frame_.Used(kArgumentSlots);
+    g_Arguments.slot = slots_;
     g_Arguments.count = count_;
-    if (name_changed_) name_.swap(g_Arguments.script_name);
+    g_Arguments.script_name = name_;
   }
-
-  // Slots 0..n-1 take args; the rest become the real 0 (their string part
-  // is left as it was; slots from the saved count on are clear already).
-  void Fill(const RValue* args, int n) {
-    int end = std::max(n, used_);
-    filled_ = std::max(filled_, end);
-    g_Arguments.in_use = std::max(g_Arguments.in_use, end);
-    for (int i = 0; i < end; ++i) {
-      RValue& slot = g_Arguments.slot[i];
-      if (i < n) {
-        slot.kind = args[i].kind;
-        slot.val = args[i].val;
-        if (!args[i].str.empty() || !slot.str.empty()) slot.str = args[i].str;
-      } else {
-        slot.kind = VALUE_REAL;
-        slot.val = 0.0;
-      }
-    }
-  }
+  ArgumentScope(const ArgumentScope&) = delete;
+  ArgumentScope& operator=(const ArgumentScope&) = delete;
 
  private:
-  ArgumentFrame saved_;
-  int used_ = kArgumentSlots;
-  int filled_ = 0;  // slots below this may have been written by Fill
-  bool with_script_;
-  bool restored_ = false;
+  ArgumentFrame& frame_;
+  RValue* slots_;
+  int count_;
+  std::string_view name_;
   uint32_t writes_;
-  bool name_changed_ = false;
-  int count_ = 0;
-  std::string name_;
 };
+
+// A new frame holding args[0..n-1].
+void FillFrame(ArgumentFrame& frame, const RValue* args, int n) {
+  for (int i = 0; i < n; ++i) frame[i] = args[i];
+}
 
 // The count check of strict argument counts; false with the error recorded.
 bool CheckArgumentCount(const CCode& code, const std::string& name, int n) {
@@ -179,19 +99,19 @@ bool CheckArgumentCount(const CCode& code, const std::string& name, int n) {
 // arguments in the slots; a compile error is reported with the prefix.
 void RunText(const VString& text, const char* prefix, RValue& result, CInstance* self,
              CInstance* other, const RValue* args, int n) {
-  SavedArguments saved(false, nullptr);
-  saved.Fill(args, std::min(n, kArgumentSlots - 1));
   CCode code(text, false);
   if (!code.Compile()) {
     Error_Show_Action(std::string(prefix) + "\r" + CodeErrorState().text, false);
     CodeError_Clear();
-    saved.Restore(true);
     return;
   }
+  ArgumentFrame frame;
+  n = std::min(n, kArgumentSlots - 1);
+  FillFrame(frame, args, n);
+  ArgumentScope scope(frame, n, nullptr);
   RValue value;
   Code_RunAction(code, self, other, value);
   result = std::move(value);
-  saved.Restore(true);
 }
 
 VString TextArgument(const RValue& v) { return v.kind == VALUE_STRING ? v.str : ValueText(v); }
@@ -276,26 +196,29 @@ const CCode* Code_ScriptCode(int index) {
   return g_scripts[i]->code.get();
 }
 
-bool Code_CallScript(int s, CInstance* self, CInstance* other, RValue& result, bool check,
-                     const RValue* args, int n) {
+bool Code_CallScriptFrame(int s, CInstance* self, CInstance* other, RValue& result, bool check,
+                          ArgumentFrame& frame, int n) {
   const CCode* code = Code_ScriptCode(s);
   if (code == nullptr) return false;
   const std::string& name = g_scripts[static_cast<size_t>(s)]->name;
-  SavedArguments saved(true, &name);
-  g_Arguments.count = n;
-  saved.Fill(args, n);
+  ArgumentScope scope(frame, n, &name);
   result.kind = VALUE_REAL;
   result.val = 0.0;
   if (!result.str.empty()) result.str.clear();
   if (!Code_RunForValue(*code, self, other, result)) {
     RCodeErrorState& error = CodeErrorState();
     error.text = "In script " + name + ":\r" + error.text;
-    saved.Restore(true);
     return false;
   }
-  bool ok = !check || !CodeGame_StrictArguments() || CheckArgumentCount(*code, name, n);
-  saved.Restore(true);
-  return ok;
+  return !check || !CodeGame_StrictArguments() || CheckArgumentCount(*code, name, n);
+}
+
+bool Code_CallScript(int s, CInstance* self, CInstance* other, RValue& result, bool check,
+                     const RValue* args, int n) {
+  ArgumentFrame frame;
+  n = std::min(n, kArgumentSlots);
+  FillFrame(frame, args, n);
+  return Code_CallScriptFrame(s, self, other, result, check, frame, n);
 }
 
 void Code_RegisterScriptFunctions() {

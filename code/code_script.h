@@ -1,9 +1,10 @@
 // code_script.h: scripts as code. The compiled script table, the script call
-// with its argument slots (saved and restored around every call) and the
+// with its argument slots (the caller's frame of values) and the
 // argument count check, and the builtins that run code given as text or by
 // script index (execute_string, execute_file, script_execute).
 #pragma once
 
+#include "code/code_exec.h"
 #include "code/code_tree.h"
 #include "common/value.h"
 
@@ -25,6 +26,10 @@ const CCode* Code_ScriptCode(int index);
 // error text is then recorded.
 bool Code_CallScript(int s, CInstance* self, CInstance* other, RValue& result, bool check,
                      const RValue* args, int n);
+// As Code_CallScript with the arguments in frame[0..n-1] (the other values
+// the real 0); the frame itself is the script's argument slots.
+bool Code_CallScriptFrame(int s, CInstance* self, CInstance* other, RValue& result, bool check,
+                          ArgumentFrame& frame, int n);
 
 // Enters execute_string, execute_file and script_execute.
 void Code_RegisterScriptFunctions();

@@ -183,7 +183,7 @@ TEST(BuiltinVariables, StrictArgumentArrayReportsUnsuppliedIndices) {
   capture.Reset();
   ReadVariable("argument3");  // the plain slots are never checked
   EXPECT_FALSE(capture.Occurred());
-  g_Arguments = RScriptArguments();
+  g_Arguments.Reset();
 }
 
 TEST(BuiltinVariables, ArgumentSlotsAndTheArgumentArray) {
@@ -203,7 +203,7 @@ TEST(BuiltinVariables, ArgumentSlotsAndTheArgumentArray) {
   g_Arguments.relative = true;
   EXPECT_EQ(ReadVariable("argument_count").val, 3);
   EXPECT_EQ(ReadVariable("argument_relative").val, 1);
-  g_Arguments = RScriptArguments();
+  g_Arguments.Reset();
   Game().settings.code_flags = code_flags;
 }
 
