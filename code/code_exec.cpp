@@ -1009,9 +1009,9 @@ bool Code_Run(const CCode& code, CInstance* self, CInstance* other, RValue& resu
     RExecContext& ctx;
     size_t count;
     LocalStack::Mark mark;
-    ~LocalsGuard() {
+    [[gnu::always_inline]] ~LocalsGuard() {
       if (count != 0) g_local_slots.Pop(mark, ctx.local_slots, count);
-      delete ctx.locals;
+      if (ctx.locals != nullptr) [[unlikely]] delete ctx.locals;
     }
   } guard{ctx, code.i_locals.size(), g_local_slots.Top()};
   if (guard.count != 0) ctx.local_slots = g_local_slots.Push(guard.count);

@@ -71,10 +71,12 @@ template <uint8_t Scope>
 
 // Operands read in place instead of through their routine: the common
 // shapes of loop counters, sums and comparisons.
-enum : int { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_PLAIN };
+enum : int { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_PLAIN, OPERAND_ARGUMENT, OPERAND_FIELD };
 
 int OperandKind(const RToken& node) {
   if (node.leaf == LEAF_REAL_CONSTANT) return OPERAND_CONSTANT;
+  if (node.leaf == LEAF_ARGUMENT) return OPERAND_ARGUMENT;
+  if (node.leaf == LEAF_FIELD) return OPERAND_FIELD;
   if (node.leaf != LEAF_VARIABLE) return OPERAND_ANY;
   if (node.scope == SCOPE_LOCAL) return OPERAND_LOCAL;
   return node.scope == SCOPE_PLAIN ? OPERAND_PLAIN : OPERAND_ANY;
@@ -96,6 +98,10 @@ template <int Kind>
     return Variable<SCOPE_LOCAL>(n, c);
   } else if constexpr (Kind == OPERAND_PLAIN) {
     return Variable<SCOPE_PLAIN>(n, c);
+  } else if constexpr (Kind == OPERAND_ARGUMENT) {
+    return Argument(n, c);
+  } else if constexpr (Kind == OPERAND_FIELD) {
+    return Field(n, c);
   } else {
     return n.run(n, c);
   }
@@ -202,6 +208,14 @@ FastRoutine BinaryRoutine(int left, int right) {
   switch (left) {
     case OPERAND_LOCAL: return BinaryRoutine<Op, OPERAND_LOCAL>(right);
     case OPERAND_PLAIN: return BinaryRoutine<Op, OPERAND_PLAIN>(right);
+    case OPERAND_ARGUMENT:
+      // Arguments and fields of self with a constant: script parameters and
+      // positions tested and stepped.
+      if (right == OPERAND_CONSTANT) return Binary<Op, OPERAND_ARGUMENT, OPERAND_CONSTANT>;
+      return BinaryRoutine<Op, OPERAND_ANY>(right);
+    case OPERAND_FIELD:
+      if (right == OPERAND_CONSTANT) return Binary<Op, OPERAND_FIELD, OPERAND_CONSTANT>;
+      return BinaryRoutine<Op, OPERAND_ANY>(right);
     default: return BinaryRoutine<Op, OPERAND_ANY>(right);
   }
 }

@@ -4,6 +4,7 @@
 // errors and error positions as the generic evaluation they stand in for.
 #include <gtest/gtest.h>
 
+#include "code/builtin_variables.h"
 #include "code/code_exec.h"
 #include "code/code_main.h"
 #include "code/code_tree.h"
@@ -142,6 +143,7 @@ class CodeCompiledFormTest : public CodeTest {
     for (int plain = 0; plain < 2; ++plain) {
       codetest::Output().clear();
       Variable_GlobalsReset();
+      g_Arguments.Reset();
       self->i_vars.Clear();
       other->i_vars.Clear();
       RCodeCompileError error;
@@ -203,6 +205,10 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
       {"d = -7; d.z = 4; d.z *= 2; u = d.z", " u=8"},
       {"d = -7; u = d.i; var i;", "error: Unknown variable i"},
       {"var a; a[3] = 2; d = -7; d.a[1] = 5; u = a[3] + a[1] + a[2] + a", " u=7"},
+      // Fields of self and arguments compared with constants.
+      {"x = 700; if (x > 640) x = 0; y = 3; if (y <= 2) y = 1; u = x + y", " u=3"},
+      {"argument0 = 'a'; u = 0; if (argument0 < 2) u = 1", "error: Cannot compare arguments. u=0"},
+      {"argument1 = 4; u = argument1 * 2 - 1", " u=7"},
       // Counted loops: up and down, a local bound, a counter the body changes.
       {"var i, n; n = 4; u = 0; for (i = 0; i <= n; i += 1) u += i", " u=10"},
       {"var i; u = 0; for (i = 10; i > 0; i -= 3) u = u * 10 + i", " u=10741"},
