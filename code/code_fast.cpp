@@ -120,9 +120,11 @@ FastReal Element(const FastNode& n, RExecContext& c) {
   int64_t i, j = 0;
   if (!Index<Kind>(*n.a, c, i)) return kNoReal;
   if (TwoIndices && !Index<Kind>(*n.b, c, j)) return kNoReal;
-  int32_t position = static_cast<int32_t>(TwoIndices ? i * kArrayRowSize + j : i);
   RVariable* var = FindVar<Scope>(n, c);
-  return var != nullptr ? RealOf(CVariableList::CellAt(*var, position)) : kNoReal;
+  if (var == nullptr) return kNoReal;
+  if constexpr (TwoIndices)
+    return RealOf(CVariableList::CellAt(*var, static_cast<int32_t>(i), static_cast<int32_t>(j)));
+  return RealOf(CVariableList::CellAt(*var, static_cast<int32_t>(i)));
 }
 
 [[gnu::always_inline]] inline FastReal Apply(int op, FastReal l, FastReal r) {
@@ -405,8 +407,10 @@ int AssignElement(const FastStep& s, RExecContext& c) {
   if (!Index<Kind>(*s.index_a, c, i) || (TwoIndices && !Index<Kind>(*s.index_b, c, j))) return Generic(s, c);
   FastReal v = s.value->run(*s.value, c);
   if (!v.ok) return Generic(s, c);
-  int32_t position = static_cast<int32_t>(TwoIndices ? i * kArrayRowSize + j : i);
-  StoreReal(CVariableList::MakeCell(MakeVar<Scope>(s, c), position), v.x);
+  RVariable& var = MakeVar<Scope>(s, c);
+  StoreReal(TwoIndices ? CVariableList::MakeCell(var, static_cast<int32_t>(i), static_cast<int32_t>(j))
+                       : CVariableList::MakeCell(var, static_cast<int32_t>(i)),
+            v.x);
   return STATUS_OK;
 }
 

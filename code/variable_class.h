@@ -100,4 +100,16 @@ class CVariableList {
     if (arr_ind == 0) return &var.simplevalue;
     return const_cast<RValue*>(Cell(var, arr_ind));
   }
+  // CellAt and MakeCell of position row * kArrayRowSize + column, for
+  // 0 <= column < kArrayRowSize, without dividing the position again.
+  static RValue* CellAt(RVariable& var, int32_t row, int32_t column) {
+    if ((row | column) == 0) return &var.simplevalue;
+    size_t r = static_cast<size_t>(row), c = static_cast<size_t>(column);
+    if (r >= var.value.size() || c >= var.value[r].size()) return nullptr;
+    return &var.value[r][c];
+  }
+  static RValue& MakeCell(RVariable& var, int32_t row, int32_t column) {
+    RValue* cell = CellAt(var, row, column);
+    return cell != nullptr ? *cell : MakeCell(var, row * kArrayRowSize + column);
+  }
 };
