@@ -17,9 +17,11 @@ struct RCodeErrorState {
   int column = 0;
 };
 
-RCodeErrorState& CodeErrorState();
+// The one error state (read and cleared inline on every run).
+extern RCodeErrorState g_CodeErrorState;
+inline RCodeErrorState& CodeErrorState() { return g_CodeErrorState; }
 // Clears the flag (start of a compile or run); the old text stays readable.
-void CodeError_Clear();
+inline void CodeError_Clear() { g_CodeErrorState.flag = false; }
 // Records the first error: formats the text for code at position (1-based).
 void CodeError(const CCode& code, int position, std::string_view message);
 // Records an already formatted text as the first error (script call checks).

@@ -981,7 +981,9 @@ ArgumentFrame::~ArgumentFrame() { g_frames.Pop(values_, used_); }
 int Code_RunDepth() { return g_depth; }
 void Code_SetStepBudget(int64_t steps) { g_CodeStepBudget = steps; }
 
-bool Code_Run(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
+namespace {
+
+[[gnu::always_inline]] inline bool RunCode(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
   CodeError_Clear();
   if (!code.i_compiled) {
     CodeError(code, 0, "Internal Error: Executing non-compiled code.");
@@ -1031,15 +1033,21 @@ bool Code_Run(const CCode& code, CInstance* self, CInstance* other, RValue& resu
   return st != STATUS_ERROR;
 }
 
+}  // namespace
+
+bool Code_Run(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
+  return RunCode(code, self, other, result);
+}
+
 bool Code_RunAction(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
-  if (Code_Run(code, self, other, result)) return true;
+  if (RunCode(code, self, other, result)) return true;
   Error_Show_Action(CodeErrorState().text, false);
   CodeError_Clear();
   return false;
 }
 
 bool Code_RunForValue(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
-  if (Code_Run(code, self, other, result)) return true;
+  if (RunCode(code, self, other, result)) return true;
   result = RValue::String(u"ERROR");
   return false;
 }

@@ -8,8 +8,8 @@ int (*Code_ExtensionArgCountHook)(int index) = nullptr;
 bool (*Code_ExtensionCallHook)(int index, CInstance* self, CInstance* other, int argc,
                                RValue* args, RValue& result) = nullptr;
 
-bool CodeGame_UninitialisedAsZero() { return (Game().settings.code_flags & 1) != 0; }
-bool CodeGame_StrictArguments() { return (Game().settings.code_flags & 2) != 0; }
+// The game record lives for the whole process, so the reference stays valid.
+const int32_t& g_CodeGameFlags = Game().settings.code_flags;
 
 int CodeGame_ScriptFind(std::string_view name) {
   return Game().scripts.Find(FromLatin1(name));

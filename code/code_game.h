@@ -10,10 +10,12 @@
 
 class CInstance;
 
+// The loaded game's code flags, read in place on every script call.
+extern const int32_t& g_CodeGameFlags;
 // Bit 0 of the game's code flags: a missing variable reads as the real 0.
-bool CodeGame_UninitialisedAsZero();
+inline bool CodeGame_UninitialisedAsZero() { return (g_CodeGameFlags & 1) != 0; }
 // Bit 1: script argument counts are checked.
-bool CodeGame_StrictArguments();
+inline bool CodeGame_StrictArguments() { return (g_CodeGameFlags & 2) != 0; }
 
 // Scripts of the game: -1 when no script has the name.
 int CodeGame_ScriptFind(std::string_view name);

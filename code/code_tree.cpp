@@ -6,8 +6,9 @@
 #include "code/code_exec.h"
 #include "code/code_phase.h"
 
+RCodeErrorState g_CodeErrorState;
+
 namespace {
-RCodeErrorState g_error;
 
 // Walks the text up to and including position p: the line counter and the
 // column within the line as the error texts show them.
@@ -50,37 +51,35 @@ VString LineAt(const VString& t, size_t p) {
 }
 }  // namespace
 
-RCodeErrorState& CodeErrorState() { return g_error; }
 
-void CodeError_Clear() { g_error.flag = false; }
 
 void CodeError_SetText(std::string text) {
-  if (g_error.flag) return;
-  g_error.flag = true;
-  g_error.message = text;
-  g_error.text = std::move(text);
-  g_error.line = 0;
-  g_error.column = 0;
+  if (g_CodeErrorState.flag) return;
+  g_CodeErrorState.flag = true;
+  g_CodeErrorState.message = text;
+  g_CodeErrorState.text = std::move(text);
+  g_CodeErrorState.line = 0;
+  g_CodeErrorState.column = 0;
 }
 
 void CodeError(const CCode& code, int position, std::string_view message) {
-  if (g_error.flag) return;
-  g_error.flag = true;
+  if (g_CodeErrorState.flag) return;
+  g_CodeErrorState.flag = true;
   const VString& t = code.i_str;
   size_t p = position < 1 ? 1 : static_cast<size_t>(position);
   if (p > t.size()) p = t.size();
   int line, column;
   LineAndColumn(t, p, line, column);
-  g_error.line = line;
-  g_error.column = column;
-  g_error.message = std::string(message);
+  g_CodeErrorState.line = line;
+  g_CodeErrorState.column = column;
+  g_CodeErrorState.message = std::string(message);
   std::string number = std::to_string(column);
   if (code.i_kind == CODE_PROGRAM) {
-    g_error.text = "Error in code at line " + std::to_string(line) + ":\r   " +
+    g_CodeErrorState.text = "Error in code at line " + std::to_string(line) + ":\r   " +
                    ToUtf8(LineAt(t, p)) + "\r" + std::string(static_cast<size_t>(column) + 1, ' ') +
-                   "^\rat position " + number + ": " + g_error.message;
+                   "^\rat position " + number + ": " + g_CodeErrorState.message;
   } else {
-    g_error.text = "Error in expression:" + ToUtf8(t) + "\r position " + number + ": " + g_error.message;
+    g_CodeErrorState.text = "Error in expression:" + ToUtf8(t) + "\r position " + number + ": " + g_CodeErrorState.message;
   }
 }
 
