@@ -140,10 +140,5 @@ int32_t CGameData::RoomPrevious(int32_t room) const {
 
 int CGameData::IncludedFileFind(const VString& fname) const { return included_files.Find(fname); }
 
-CGameData& Game() {
-  static CGameData game;
-  return game;
-}
-
 bool Secure_Mode() { return g_secure_mode; }
 void Secure_SetMode(bool on) { g_secure_mode = on; }

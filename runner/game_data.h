@@ -170,8 +170,11 @@ class CGameData {
   int IncludedFileFind(const VString& fname) const;
 };
 
-// The process-wide game.
-CGameData& Game();
+// The process-wide game (inline: it is read on hot paths everywhere).
+inline CGameData& Game() {
+  static CGameData game;
+  return game;
+}
 
 // Secure mode, decided once at start-up from the player's preferences.
 bool Secure_Mode();
