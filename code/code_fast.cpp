@@ -416,9 +416,9 @@ int AssignElement(const FastStep& s, RExecContext& c) {
 
 // A builtin field of self = pure real, through its setter (which keeps the
 // derived state); op= combines with the field first.
-template <int Op>
+template <int Op, int Value>
 int AssignField(const FastStep& s, RExecContext& c) {
-  FastReal v = s.value->run(*s.value, c);
+  FastReal v = Operand<Value>(*s.value, c);
   if (!v.ok) return Generic(s, c);
   double x = v.x;
   if constexpr (Op != 0) {
@@ -432,13 +432,23 @@ int AssignField(const FastStep& s, RExecContext& c) {
   return STATUS_OK;
 }
 
-StepRoutine AssignFieldRoutine(int symbol) {
+template <int Op>
+StepRoutine AssignFieldRoutine(int value) {
+  switch (value) {
+    case OPERAND_CONSTANT: return AssignField<Op, OPERAND_CONSTANT>;
+    case OPERAND_LOCAL: return AssignField<Op, OPERAND_LOCAL>;
+    case OPERAND_PLAIN: return AssignField<Op, OPERAND_PLAIN>;
+    default: return AssignField<Op, OPERAND_ANY>;
+  }
+}
+
+StepRoutine AssignFieldRoutine(int symbol, int value) {
   switch (symbol) {
-    case 101: return AssignField<0>;
-    case 102: return AssignField<210>;
-    case 103: return AssignField<211>;
-    case 104: return AssignField<212>;
-    case 105: return AssignField<213>;
+    case 101: return AssignFieldRoutine<0>(value);
+    case 102: return AssignFieldRoutine<210>(value);
+    case 103: return AssignFieldRoutine<211>(value);
+    case 104: return AssignFieldRoutine<212>(value);
+    case 105: return AssignFieldRoutine<213>(value);
     default: return GenericStep;
   }
 }
@@ -688,7 +698,7 @@ void FastExpr::CompileAssign(const RToken& node, FastStep& s) {
     if (!builtin.can_set || builtin.setter == nullptr) return;
     s.field = variable.field;
     s.setter = builtin.setter;
-    s.run = AssignFieldRoutine(node.ind);
+    s.run = AssignFieldRoutine(node.ind, OperandKind(expression));
   } else if (variable.pure && variable.kind == NODE_VARIABLE && node.ind == 101) {
     bool two = variable.items.size() == 3;
     s.index_a = Compile(variable.items[1]);
