@@ -195,6 +195,8 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
       {"x = 5; x += 2; y = x * 2; hspeed = 3; u = x + y + speed + self.x", " u=31"},
       {"direction = 90; speed = 2; u = round(vspeed) + hspeed", " u=-2"},
       {"x = 1; x /= 0", "error: Division by 0."},
+      {"var l; l = 2; h = 3; x = 1; x += h; x *= l; y = h; u = x + y", " u=11"},
+      {"h = 'a'; x = 1; x += h", "error: Wrong type of arguments to +."},
       {"x = 4; with (other) x = 9; u = x + other.x", " u=13"},
       // Statements the compiled form hands to the interpreter.
       {"u = 0; with (self) { u += 2; } switch (u) { case 2: u = 'two'; break; default: u = 0; }", " u=two"},
