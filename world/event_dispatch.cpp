@@ -122,12 +122,12 @@ void Dispatch_Event(int32_t type, int32_t number) {
     const CEvent* event = Event_Lookup(object, type, number, &defining);
     const size_t count = list->size();
     for (size_t i = 0; i < count && i < list->size(); ++i) {
-      // Events run code, which reads the instance's own variables: their
-      // storage is asked for once the instance itself has arrived.
+      // Events run code, which reads the position, the speeds and the
+      // instance's own variables: their storage is asked for once the
+      // instance itself has arrived.
       if (i + kDispatchPrefetchAhead < list->size()) {
-        const CInstance* ahead = (*list)[i + kDispatchPrefetchAhead];
-        Dispatch_Prefetch(ahead);
-        __builtin_prefetch(&ahead->i_vars);
+        Instance_Prefetch<&CInstance::i_marked, &CInstance::i_x, &CInstance::i_hspeed, &CInstance::i_vars>(
+            (*list)[i + kDispatchPrefetchAhead]);
       }
       if (i + kDispatchPrefetchAhead / 2 < list->size())
         __builtin_prefetch((*list)[i + kDispatchPrefetchAhead / 2]->i_vars.v_vars.data());

@@ -27,8 +27,10 @@ const std::vector<std::pair<int32_t, int32_t>>& Dispatch_CollisionPairs();
 void Dispatch_Event(int32_t type, int32_t number);
 
 // Calls visit(instance) for every unmarked instance of the objects listed
-// for (type, number), in dispatch order, until a change is pending.
-template <class Visit>
+// for (type, number), in dispatch order, until a change is pending. The
+// walk fetches the flags line of the instances ahead (with the alarm
+// clocks), and the lines of Fields: what visit reads besides.
+template <auto... Fields, class Visit>
 void Dispatch_ForEach(int32_t type, int32_t number, Visit&& visit);
 
 #include "world/event_dispatch_inline.h"
