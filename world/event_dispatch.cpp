@@ -107,10 +107,10 @@ const std::vector<std::pair<int32_t, int32_t>>& Dispatch_CollisionPairs() {
 }
 
 // The walk of Dispatch_ForEach with PerformEventInstance as the visit, the
-// event looked up once per object: every instance of a direct list has that
+// event resolved once per object: every instance of a direct list has that
 // object, and events only change through Dispatch_Build. An instance whose
-// object changed meanwhile, or any change to the events, goes back to the
-// lookup per instance.
+// object changed meanwhile goes through the lookup of its own; any change
+// to the events resolves the event again.
 void Dispatch_Event(int32_t type, int32_t number) {
   const DispatchList& objects = Dispatch_List(type, number);
   ObjectRunScope walking;
@@ -118,8 +118,7 @@ void Dispatch_Event(int32_t type, int32_t number) {
     const InstanceRefList* list = Instance_ObjectList(object);
     if (list == nullptr) continue;
     uint64_t looked_up = g_generation;
-    int32_t defining = object;
-    const CEvent* event = Event_Lookup(object, type, number, &defining);
+    RResolvedEvent event = Event_Resolve(object, type, number);
     const size_t count = list->size();
     for (size_t i = 0; i < count && i < list->size(); ++i) {
       // Events run code, which reads the position, the speeds and the
@@ -135,13 +134,12 @@ void Dispatch_Event(int32_t type, int32_t number) {
       if (inst->i_marked) continue;
       if (looked_up != g_generation) {
         looked_up = g_generation;
-        defining = object;
-        event = Event_Lookup(object, type, number, &defining);
+        event = Event_Resolve(object, type, number);
       }
       if (inst->i_objectindex != object) {
         PerformEventInstance(inst, inst, type, number);
-      } else if (event != nullptr && !Event_ChangePending()) {
-        Event_RunResolved(*event, defining, type, number, inst, inst);
+      } else if (event.event != nullptr && !Event_ChangePending()) {
+        Event_RunResolved(event, inst, inst);
       }
       if (Event_ChangePending()) return;
     }
