@@ -106,19 +106,30 @@ const std::vector<std::pair<int32_t, int32_t>>& Dispatch_CollisionPairs() {
   return g_pairs;
 }
 
+REventPerformer::REventPerformer(int32_t type, int32_t number) : type_(type), number_(number) {}
+
+// Events only change through Dispatch_Build, so a resolved event stays right
+// while the generation is the same.
+void REventPerformer::Perform(CInstance* inst) {
+  if (Event_ChangePending()) return;
+  if (inst->i_objectindex != object_ || generation_ != g_generation) {
+    object_ = inst->i_objectindex;
+    generation_ = g_generation;
+    resolved_ = Event_Resolve(object_, type_, number_);
+  }
+  if (resolved_.event != nullptr) Event_RunResolved(resolved_, inst, inst);
+}
+
 // The walk of Dispatch_ForEach with PerformEventInstance as the visit, the
-// event resolved once per object: every instance of a direct list has that
-// object, and events only change through Dispatch_Build. An instance whose
-// object changed meanwhile goes through the lookup of its own; any change
-// to the events resolves the event again.
+// event resolved once per object (every instance of a direct list has that
+// object unless it changed meanwhile).
 void Dispatch_Event(int32_t type, int32_t number) {
   const DispatchList& objects = Dispatch_List(type, number);
   ObjectRunScope walking;
+  REventPerformer performer(type, number);
   for (int32_t object : objects) {
     const InstanceRefList* list = Instance_ObjectList(object);
     if (list == nullptr) continue;
-    uint64_t looked_up = g_generation;
-    RResolvedEvent event = Event_Resolve(object, type, number);
     const size_t count = list->size();
     for (size_t i = 0; i < count && i < list->size(); ++i) {
       // Events run code, which reads the position, the speeds and the
@@ -132,15 +143,7 @@ void Dispatch_Event(int32_t type, int32_t number) {
         __builtin_prefetch((*list)[i + kDispatchPrefetchAhead / 2]->i_vars.v_vars.data());
       CInstance* inst = (*list)[i];
       if (inst->i_marked) continue;
-      if (looked_up != g_generation) {
-        looked_up = g_generation;
-        event = Event_Resolve(object, type, number);
-      }
-      if (inst->i_objectindex != object) {
-        PerformEventInstance(inst, inst, type, number);
-      } else if (event.event != nullptr && !Event_ChangePending()) {
-        Event_RunResolved(event, inst, inst);
-      }
+      performer.Perform(inst);
       if (Event_ChangePending()) return;
     }
   }

@@ -223,10 +223,11 @@ void Step_TimeLines() {
 
 void Step_Alarms() {
   for (int32_t a = 0; a < kAlarmCount && !Pending(); ++a) {
-    Dispatch_ForEach(ev_alarm, a, [a](CInstance* inst) {
+    REventPerformer alarm(ev_alarm, a);
+    Dispatch_ForEach(ev_alarm, a, [a, &alarm](CInstance* inst) {
       int32_t& timer = inst->i_timer[static_cast<size_t>(a)];
       if (timer < 0) return;
-      if (--timer == 0) PerformEventInstance(inst, inst, ev_alarm, a);
+      if (--timer == 0) alarm.Perform(inst);
     });
   }
 }
