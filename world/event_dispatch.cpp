@@ -120,31 +120,12 @@ void REventPerformer::Perform(CInstance* inst) {
   if (resolved_.event != nullptr) Event_RunResolved(resolved_, inst, inst);
 }
 
-// The walk of Dispatch_ForEach with PerformEventInstance as the visit, the
-// event resolved once per object (every instance of a direct list has that
-// object unless it changed meanwhile).
+// The event is resolved once per object (every instance of a direct list
+// has that object unless it changed meanwhile). Events run code, which
+// mostly reads the position and the instance's own variables: the walk
+// fetches those lines too.
 void Dispatch_Event(int32_t type, int32_t number) {
-  const DispatchList& objects = Dispatch_List(type, number);
-  ObjectRunScope walking;
   REventPerformer performer(type, number);
-  for (int32_t object : objects) {
-    const InstanceRefList* list = Instance_ObjectList(object);
-    if (list == nullptr) continue;
-    const size_t count = list->size();
-    for (size_t i = 0; i < count && i < list->size(); ++i) {
-      // Events run code, which reads the position, the speeds and the
-      // instance's own variables: their storage is asked for once the
-      // instance itself has arrived.
-      if (i + kDispatchPrefetchAhead < list->size()) {
-        Instance_Prefetch<&CInstance::i_marked, &CInstance::i_x, &CInstance::i_hspeed, &CInstance::i_vars>(
-            (*list)[i + kDispatchPrefetchAhead]);
-      }
-      if (i + kDispatchPrefetchAhead / 2 < list->size())
-        __builtin_prefetch((*list)[i + kDispatchPrefetchAhead / 2]->i_vars.v_vars.data());
-      CInstance* inst = (*list)[i];
-      if (inst->i_marked) continue;
-      performer.Perform(inst);
-      if (Event_ChangePending()) return;
-    }
-  }
+  Dispatch_ForEach<&CInstance::i_x, &CInstance::i_vars>(type, number,
+                                                         [&performer](CInstance* inst) { performer.Perform(inst); });
 }

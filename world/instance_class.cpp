@@ -28,7 +28,8 @@ double Snap(double v) {
 
 double Wrap360(double v) { return v - std::floor(v / 360.0) * 360.0; }
 
-const CSprite* SpriteOf(int32_t index) { return Game().sprites.Get(index); }
+// Instances without a sprite (index -1) are common: no table lookup for them.
+const CSprite* SpriteOf(int32_t index) { return index < 0 ? nullptr : Game().sprites.Get(index); }
 
 // --- the instance pool ---------------------------------------------------------
 
