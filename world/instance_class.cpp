@@ -107,9 +107,7 @@ void* CInstance::operator new(std::size_t size, std::align_val_t) { return TakeS
 void CInstance::operator delete(void* p, std::size_t size) noexcept { GiveSlot(p, size); }
 void CInstance::operator delete(void* p, std::size_t size, std::align_val_t) noexcept { GiveSlot(p, size); }
 
-CInstance::CInstance(int32_t id, int32_t object) : i_objectindex(object), i_id(id) {
-  i_timer.fill(-1);
-}
+CInstance::CInstance(int32_t id, int32_t object) : i_objectindex(object), i_id(id) {}
 
 void CInstance::Create(double x, double y, int32_t id, int32_t object) {
   i_id = id;
@@ -239,7 +237,7 @@ int32_t CInstance::GetTimer(int index) const {
 }
 
 void CInstance::SetTimer(int index, int32_t value) {
-  if (index >= 0 && index < kAlarmCount) i_timer[static_cast<size_t>(index)] = value;
+  if (index >= 0 && index < kAlarmCount) i_timer.Set(static_cast<size_t>(index), value);
 }
 
 int32_t CInstance::SpriteImageNumber() const {

@@ -16,6 +16,7 @@
 #include "code/variable_class.h"
 #include "motion/sprite_mask.h"
 #include "common/value.h"
+#include "world/alarm_clocks.h"
 #include "world/counted_flag.h"
 
 class CObject;
@@ -27,6 +28,7 @@ using RTimeLineRunningFlag = TCountedFlag<struct RTimeLineRunningTag>;
 
 constexpr int32_t kFirstInstanceId = 100000;
 constexpr int kAlarmCount = 12;
+static_assert(RAlarmClocks::kCount == kAlarmCount);
 
 class alignas(64) CInstance {
  public:
@@ -41,7 +43,7 @@ class alignas(64) CInstance {
   RTimeLineRunningFlag i_timelinerunning;
   bool i_visible = true;
   int32_t i_objectindex = 0;
-  std::array<int32_t, kAlarmCount> i_timer;
+  RAlarmClocks i_timer;
   int32_t i_id = 0;
   int32_t i_pathindex = -1;
 

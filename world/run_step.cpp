@@ -221,13 +221,18 @@ void Step_TimeLines() {
   });
 }
 
+// A clock at 0 or more counts down; reaching 0 fires the event. Only
+// numbers with an armed clock somewhere have work.
 void Step_Alarms() {
   for (int32_t a = 0; a < kAlarmCount && !Pending(); ++a) {
+    const size_t clock = static_cast<size_t>(a);
+    if (RAlarmClocks::Armed(clock) == 0) continue;
     REventPerformer alarm(ev_alarm, a);
-    Dispatch_ForEach(ev_alarm, a, [a, &alarm](CInstance* inst) {
-      int32_t& timer = inst->i_timer[static_cast<size_t>(a)];
+    Dispatch_ForEach(ev_alarm, a, [clock, &alarm](CInstance* inst) {
+      const int32_t timer = inst->i_timer[clock];
       if (timer < 0) return;
-      if (--timer == 0) alarm.Perform(inst);
+      inst->i_timer.Set(clock, timer - 1);
+      if (timer == 1) alarm.Perform(inst);
     });
   }
 }
