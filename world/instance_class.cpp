@@ -49,6 +49,15 @@ constexpr std::size_t kSlotSize = sizeof(CInstance);
 constexpr std::size_t kSlotAlign = alignof(CInstance);
 constexpr std::size_t kSlotsPerChunk = 1024;
 
+// Slots lie an odd number of cache lines apart: the line a walk reads in
+// every instance then falls into every cache set in turn. With an even
+// stride (a record of 512 bytes, say) those lines would crowd into a
+// fraction of the sets and evict each other.
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kSlotLines = (kSlotSize + kLine - 1) / kLine;
+constexpr std::size_t kSlotStride = (kSlotLines | 1) * kLine;
+static_assert(kSlotAlign <= kLine, "slots are aligned to cache lines");
+
 // Chunks are never returned: a freed slot goes on the free list and is the
 // next one handed out. The pool itself is never destroyed, so instances
 // freed during exit still have somewhere to go.
@@ -65,14 +74,14 @@ struct InstancePool {
       return slot;
     }
     if (next == end) {
-      const std::size_t bytes = kSlotSize * kSlotsPerChunk;
+      const std::size_t bytes = kSlotStride * kSlotsPerChunk;
       void* chunk = ::operator new(bytes, std::align_val_t(kSlotAlign));
       chunks.push_back(chunk);
       next = static_cast<char*>(chunk);
       end = next + bytes;
     }
     void* slot = next;
-    next += kSlotSize;
+    next += kSlotStride;
     return slot;
   }
 };
