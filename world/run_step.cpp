@@ -93,8 +93,9 @@ bool ContainsPoint(CInstance* inst, double x, double y) {
 // Mouse event for the listed instances under the mouse.
 void MouseLocal(int32_t number) {
   const RInputState& in = Input();
+  REventPerformer event(ev_mouse, number);
   Dispatch_ForEach<&CInstance::i_bbox, &CInstance::i_spriteindex>(ev_mouse, number, [&](CInstance* inst) {
-    if (ContainsPoint(inst, in.mouse_x, in.mouse_y)) PerformEventInstance(inst, inst, ev_mouse, number);
+    if (ContainsPoint(inst, in.mouse_x, in.mouse_y)) event.Perform(inst);
   });
 }
 
@@ -128,11 +129,11 @@ void MouseEnterLeave() {
   const RInputState& in = Input();
   for (int32_t number : {10, 11}) {
     if (Pending()) return;
+    REventPerformer event(ev_mouse, number);
     Dispatch_ForEach<&CInstance::i_bbox, &CInstance::i_spriteindex>(ev_mouse, number, [&](CInstance* inst) {
       bool now = ContainsPoint(inst, in.mouse_x, in.mouse_y);
       bool before = ContainsPoint(inst, in.mouse_xprevious, in.mouse_yprevious);
-      if (number == 10 ? (now && !before) : (before && !now))
-        PerformEventInstance(inst, inst, ev_mouse, number);
+      if (number == 10 ? (now && !before) : (before && !now)) event.Perform(inst);
     });
   }
 }
@@ -158,8 +159,9 @@ bool CrossesBoundary(const CInstance* inst, const RArea& a) {
 
 template <class Test>
 void DispatchWhere(int32_t number, const RArea& area, Test&& test) {
+  REventPerformer event(ev_other, number);
   Dispatch_ForEach<&CInstance::i_bbox, &CInstance::i_spriteindex>(ev_other, number, [&](CInstance* inst) {
-    if (test(inst, area)) PerformEventInstance(inst, inst, ev_other, number);
+    if (test(inst, area)) event.Perform(inst);
   });
 }
 
@@ -200,6 +202,7 @@ void Step_Triggers(int moment) {
   for (int32_t q = 0; q < game.triggers.Count() && !Pending(); ++q) {
     const CTrigger* trigger = game.triggers.Get(q);
     if (trigger == nullptr || trigger->i_moment != moment || trigger->i_code == nullptr) continue;
+    REventPerformer event(ev_trigger, q);
     Dispatch_ForEach<&CInstance::i_x, &CInstance::i_vars>(ev_trigger, q, [&](CInstance* inst) {
       RValue result;
       if (!Code_Run(*trigger->i_code, inst, inst, result)) {
@@ -207,7 +210,7 @@ void Step_Triggers(int moment) {
         CodeError_Clear();
         return;
       }
-      if (result.IsReal() && IsTrue(result.val)) PerformEventInstance(inst, inst, ev_trigger, q);
+      if (result.IsReal() && IsTrue(result.val)) event.Perform(inst);
     });
   }
 }
@@ -265,11 +268,12 @@ void Step_Mouse() {
 // its box) when a speed is not 0 (x + 0 is x), so a still instance is
 // decided from its motion line alone.
 void Step_Motion() {
-  ForEachActive<&CInstance::i_hspeed>([](CInstance* inst) {
+  REventPerformer end_of_path(ev_other, kOtherEndOfPath);
+  ForEachActive<&CInstance::i_hspeed>([&end_of_path](CInstance* inst) {
     if (inst->i_friction != 0.0 || inst->i_gravity != 0.0) inst->Adapt_Speed();
     if (inst->i_pathspeed != 0.0 && inst->i_pathindex >= 0 && g_hooks.adapt_path &&
         g_hooks.adapt_path(inst))
-      PerformEventInstance(inst, inst, ev_other, kOtherEndOfPath);
+      end_of_path.Perform(inst);
     if (inst->i_hspeed != 0.0 || inst->i_vspeed != 0.0)
       inst->SetPosition(inst->i_x + inst->i_hspeed, inst->i_y + inst->i_vspeed);
   });
@@ -297,12 +301,13 @@ void Step_OtherEvents() {
 // step while its image index is 0 or more.
 void Step_Animation() {
   const bool has_event_list = !Dispatch_List(ev_other, kOtherAnimationEnd).empty();
-  ForEachActive<&CInstance::i_imageindex>([has_event_list](CInstance* inst) {
+  REventPerformer animation_end(ev_other, kOtherAnimationEnd);
+  ForEachActive<&CInstance::i_imageindex>([has_event_list, &animation_end](CInstance* inst) {
     inst->i_imageindex += inst->i_imagespeed;
     const int32_t count = inst->ImageNumber();
     if (std::floor(inst->i_imageindex) < count) return;
     inst->i_imageindex -= count;
-    if (has_event_list) PerformEventInstance(inst, inst, ev_other, kOtherAnimationEnd);
+    if (has_event_list) animation_end.Perform(inst);
   });
 }
 
