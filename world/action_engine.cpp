@@ -76,8 +76,6 @@ void SetRelativeFlag(const CAction& action) {
   g_Arguments.relative = action.act_userelative && action.act_relative;
 }
 
-// Code with the action's arguments in the script argument slots; the slots
-// it uses and the relative flag are restored afterwards.
 int ArgumentCount(const CAction& action) { return std::min(action.act_argumentcount, kMaxActionArgs); }
 
 // Plain code (every code action once compiled): no slots to keep.
@@ -88,6 +86,8 @@ void RunPlainCode(const CAction& action, CInstance* self, CInstance* other, RVal
   g_Arguments.relative = saved_relative;
 }
 
+// Code with the action's arguments in the script argument slots; the slots
+// it uses and the relative flag are restored afterwards.
 void ExecuteCode(const CAction& action, CInstance* self, CInstance* other, RValue& result) {
   if (action.act_codecode == nullptr) return;
   const int count = ArgumentCount(action);
@@ -107,7 +107,7 @@ void ExecuteCode(const CAction& action, CInstance* self, CInstance* other, RValu
 
 void ExecuteFunction(const CAction& action, CInstance* self, CInstance* other, RValue& result) {
   SetRelativeFlag(action);
-  const int count = std::min(action.act_argumentcount, kMaxActionArgs);
+  const int count = ArgumentCount(action);
   ArgumentFrame args;
   for (int i = 0; i < count; ++i) EvaluateArgument(action, i, self, other, args[i]);
   const int32_t id = action.act_functionid;
@@ -319,7 +319,7 @@ bool CompileAction(CAction& action) {
     action.act_codecode = std::move(code);
     action.act_codestring.clear();
   }
-  const int count = std::min(action.act_argumentcount, kMaxActionArgs);
+  const int count = ArgumentCount(action);
   for (int i = 0; i < count; ++i) {
     if (!CompileArgument(action, i)) return false;
   }
