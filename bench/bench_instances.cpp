@@ -7,8 +7,9 @@
 // from the thread's CPU time (meaningful on a busy machine). Variants split
 // the cost:
 //   logic:     the whole work above
-//   dispatch:  the same events with actions that execute nothing
-//              (event dispatch, the action engine, the alarm clocks)
+//   dispatch:  the same events, the step action executing nothing and the
+//              alarm re-arming itself as in logic, so the alarm clocks keep
+//              running (event dispatch, the action engine, the alarm clocks)
 //   motion:    an object without events (the step loop's per-instance
 //              phases: motion, paths, animation, bounding boxes)
 // so code = logic - dispatch and dispatch alone = dispatch - motion.
@@ -43,7 +44,7 @@ void BuildGame(int instances, Variant variant) {
         Code("hspeed_ = 1 + id mod 3; alarm[0] = 1 + id mod 30;"));
     object->AddEvent(ev_step, 0).e_actions.push_back(
         logic ? Code("x += hspeed_; if (x > 640) x = 0;") : CAction());
-    object->AddEvent(ev_alarm, 0).e_actions.push_back(logic ? Code("alarm[0] = 30;") : CAction());
+    object->AddEvent(ev_alarm, 0).e_actions.push_back(Code("alarm[0] = 30;"));
   }
   Game().objects.Add(std::move(object), u"mover");
   auto room = std::make_unique<CRoom>();

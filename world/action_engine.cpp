@@ -76,17 +76,23 @@ void SetRelativeFlag(const CAction& action) {
   g_Arguments.relative = action.act_userelative && action.act_relative;
 }
 
+int ArgumentCount(const CAction& action) { return std::min(action.act_argumentcount, kMaxActionArgs); }
+
+// Plain code (every code action once compiled): no slots to keep.
+void RunPlainCode(const CAction& action, CInstance* self, CInstance* other, RValue& result) {
+  const bool saved_relative = g_Arguments.relative;
+  SetRelativeFlag(action);
+  Code_RunAction(*action.act_codecode, self, other, result);
+  g_Arguments.relative = saved_relative;
+}
+
 // Code with the action's arguments in the script argument slots; the slots
 // it uses and the relative flag are restored afterwards.
 void ExecuteCode(const CAction& action, CInstance* self, CInstance* other, RValue& result) {
   if (action.act_codecode == nullptr) return;
-  const int count = std::min(action.act_argumentcount, kMaxActionArgs);
+  const int count = ArgumentCount(action);
   if (count <= 0) {
-    // Plain code (every code action once compiled): no slots to keep.
-    const bool saved_relative = g_Arguments.relative;
-    SetRelativeFlag(action);
-    Code_RunAction(*action.act_codecode, self, other, result);
-    g_Arguments.relative = saved_relative;
+    RunPlainCode(action, self, other, result);
     return;
   }
   RValue saved[kMaxActionArgs];
@@ -101,7 +107,7 @@ void ExecuteCode(const CAction& action, CInstance* self, CInstance* other, RValu
 
 void ExecuteFunction(const CAction& action, CInstance* self, CInstance* other, RValue& result) {
   SetRelativeFlag(action);
-  const int count = std::min(action.act_argumentcount, kMaxActionArgs);
+  const int count = ArgumentCount(action);
   ArgumentFrame args;
   for (int i = 0; i < count; ++i) EvaluateArgument(action, i, self, other, args[i]);
   const int32_t id = action.act_functionid;
@@ -313,7 +319,7 @@ bool CompileAction(CAction& action) {
     action.act_codecode = std::move(code);
     action.act_codestring.clear();
   }
-  const int count = std::min(action.act_argumentcount, kMaxActionArgs);
+  const int count = ArgumentCount(action);
   for (int i = 0; i < count; ++i) {
     if (!CompileArgument(action, i)) return false;
   }
@@ -385,6 +391,17 @@ bool IsSinglePlainAction(const CEvent& event) {
          !action.act_isquestion;
 }
 
+// A lone plain action that ExecuteApplied would hand straight to
+// RunPlainCode: compiled code, no arguments, applied to self.
+const CAction* LoneCodeAction(const CEvent& event) {
+  if (!IsSinglePlainAction(event)) return nullptr;
+  const CAction& action = event.e_actions.front();
+  const bool on_self = !action.act_useapplyto || action.act_who == -1;
+  if (action.act_exetype != EXE_CODE || action.act_codecode == nullptr || ArgumentCount(action) > 0 || !on_self)
+    return nullptr;
+  return &action;
+}
+
 }  // namespace
 
 void Event_Run(const CEvent& event, CInstance* self, CInstance* other) {
@@ -396,18 +413,28 @@ void Event_Run(const CEvent& event, CInstance* self, CInstance* other) {
   StatementEngine(event, self, other).RunAll();
 }
 
-void Event_RunResolved(const CEvent& event, int32_t defining, int32_t type, int32_t number,
-                       CInstance* self, CInstance* other) {
-  ContextScope scope(defining, type, number);
+RResolvedEvent Event_Resolve(int32_t object, int32_t type, int32_t number) {
+  RResolvedEvent resolved{nullptr, object, type, number, nullptr};
+  resolved.event = Event_Lookup(object, type, number, &resolved.defining);
+  if (resolved.event != nullptr) resolved.lone_code = LoneCodeAction(*resolved.event);
+  return resolved;
+}
+
+void Event_RunResolved(const RResolvedEvent& resolved, CInstance* self, CInstance* other) {
+  ContextScope scope(resolved.defining, resolved.type, resolved.number);
   ObjectRunScope running;  // game code may change or delete this event
-  Event_Run(event, self, other);
+  if (resolved.lone_code == nullptr) {
+    Event_Run(*resolved.event, self, other);
+  } else if (!Event_ChangePending()) {
+    RValue result;
+    RunPlainCode(*resolved.lone_code, self, other, result);
+  }
 }
 
 void PerformEvent(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t number) {
   if (Event_ChangePending()) return;
-  int32_t defining = object;
-  const CEvent* event = Event_Lookup(object, type, number, &defining);
-  if (event != nullptr) Event_RunResolved(*event, defining, type, number, self, other);
+  const RResolvedEvent resolved = Event_Resolve(object, type, number);
+  if (resolved.event != nullptr) Event_RunResolved(resolved, self, other);
 }
 
 void PerformEventInstance(CInstance* self, CInstance* other, int32_t type, int32_t number) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class CAction;
 class CInstance;
 class CEvent;
 class CObject;
@@ -55,10 +56,22 @@ void PerformEventAll(int32_t type, int32_t number);
 void PerformMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
 // Runs an action list directly (tests, time lines).
 void Event_Run(const CEvent& event, CInstance* self, CInstance* other);
-// Runs an event already looked up (defining: the object that holds it) as
-// PerformEvent does after its lookup: with its context and run scope.
-void Event_RunResolved(const CEvent& event, int32_t defining, int32_t type, int32_t number,
-                       CInstance* self, CInstance* other);
+// An event looked up once for many performs (a walk over the instances of
+// one object). When the event is one plain code action without arguments
+// that applies to self, lone_code is that action: it runs as the action
+// list would run it, without the statement engine and the action dispatch.
+struct RResolvedEvent {
+  const CEvent* event = nullptr;  // null: the object has no such event
+  int32_t defining = -1;          // the object that holds it
+  int32_t type = 0;
+  int32_t number = 0;
+  const CAction* lone_code = nullptr;
+};
+// The event (type, number) of object with inheritance, as Event_Lookup.
+RResolvedEvent Event_Resolve(int32_t object, int32_t type, int32_t number);
+// Runs a found event as PerformEvent does after its lookup: with its
+// context and run scope.
+void Event_RunResolved(const RResolvedEvent& resolved, CInstance* self, CInstance* other);
 
 // Start-up: compiles every action of every object (index order, types 0..11,
 // numbers ascending) / of every time line. False at the first failure,

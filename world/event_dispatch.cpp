@@ -106,44 +106,26 @@ const std::vector<std::pair<int32_t, int32_t>>& Dispatch_CollisionPairs() {
   return g_pairs;
 }
 
-// The walk of Dispatch_ForEach with PerformEventInstance as the visit, the
-// event looked up once per object: every instance of a direct list has that
-// object, and events only change through Dispatch_Build. An instance whose
-// object changed meanwhile, or any change to the events, goes back to the
-// lookup per instance.
-void Dispatch_Event(int32_t type, int32_t number) {
-  const DispatchList& objects = Dispatch_List(type, number);
-  ObjectRunScope walking;
-  for (int32_t object : objects) {
-    const InstanceRefList* list = Instance_ObjectList(object);
-    if (list == nullptr) continue;
-    uint64_t looked_up = g_generation;
-    int32_t defining = object;
-    const CEvent* event = Event_Lookup(object, type, number, &defining);
-    const size_t count = list->size();
-    for (size_t i = 0; i < count && i < list->size(); ++i) {
-      // Events run code, which reads the instance's own variables: their
-      // storage is asked for once the instance itself has arrived.
-      if (i + kDispatchPrefetchAhead < list->size()) {
-        const CInstance* ahead = (*list)[i + kDispatchPrefetchAhead];
-        Dispatch_Prefetch(ahead);
-        __builtin_prefetch(&ahead->i_vars);
-      }
-      if (i + kDispatchPrefetchAhead / 2 < list->size())
-        __builtin_prefetch((*list)[i + kDispatchPrefetchAhead / 2]->i_vars.v_vars.data());
-      CInstance* inst = (*list)[i];
-      if (inst->i_marked) continue;
-      if (looked_up != g_generation) {
-        looked_up = g_generation;
-        defining = object;
-        event = Event_Lookup(object, type, number, &defining);
-      }
-      if (inst->i_objectindex != object) {
-        PerformEventInstance(inst, inst, type, number);
-      } else if (event != nullptr && !Event_ChangePending()) {
-        Event_RunResolved(*event, defining, type, number, inst, inst);
-      }
-      if (Event_ChangePending()) return;
-    }
+REventPerformer::REventPerformer(int32_t type, int32_t number) : type_(type), number_(number) {}
+
+// Events only change through Dispatch_Build, so a resolved event stays right
+// while the generation is the same.
+void REventPerformer::Perform(CInstance* inst) {
+  if (Event_ChangePending()) return;
+  if (inst->i_objectindex != object_ || generation_ != g_generation) {
+    object_ = inst->i_objectindex;
+    generation_ = g_generation;
+    resolved_ = Event_Resolve(object_, type_, number_);
   }
+  if (resolved_.event != nullptr) Event_RunResolved(resolved_, inst, inst);
+}
+
+// The event is resolved once per object (every instance of a direct list
+// has that object unless it changed meanwhile). Events run code, which
+// mostly reads the position and the instance's own variables: the walk
+// fetches those lines too.
+void Dispatch_Event(int32_t type, int32_t number) {
+  REventPerformer performer(type, number);
+  Dispatch_ForEach<&CInstance::i_x, &CInstance::i_vars>(type, number,
+                                                         [&performer](CInstance* inst) { performer.Perform(inst); });
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "world/action_engine.h"
+
 using DispatchList = std::vector<int32_t>;
 
 // Builds every list from the objects as they are now (game start, and
@@ -21,14 +23,32 @@ const DispatchList& Dispatch_List(int32_t type, int32_t number);
 // one with a; ordered by a, then b.
 const std::vector<std::pair<int32_t, int32_t>>& Dispatch_CollisionPairs();
 
+// Performs one event on instance after instance as PerformEventInstance
+// does (the instance as self and other), resolving the event only when the
+// instance's object differs from the one before or events changed.
+class REventPerformer {
+ public:
+  REventPerformer(int32_t type, int32_t number);
+  void Perform(CInstance* inst);
+
+ private:
+  int32_t type_;
+  int32_t number_;
+  int32_t object_ = -1;
+  uint64_t generation_ = 0;
+  RResolvedEvent resolved_;
+};
+
 // For each listed object in order, for each unmarked instance of its direct
 // list (count taken at the start): the event with the instance as self and
 // other. Stops when a room change becomes pending.
 void Dispatch_Event(int32_t type, int32_t number);
 
 // Calls visit(instance) for every unmarked instance of the objects listed
-// for (type, number), in dispatch order, until a change is pending.
-template <class Visit>
+// for (type, number), in dispatch order, until a change is pending. The
+// walk fetches the flags line of the instances ahead (with the alarm
+// clocks), and the lines of Fields: what visit reads besides.
+template <auto... Fields, class Visit>
 void Dispatch_ForEach(int32_t type, int32_t number, Visit&& visit);
 
 #include "world/event_dispatch_inline.h"

@@ -7,16 +7,7 @@
 
 constexpr size_t kDispatchPrefetchAhead = 16;
 
-// The first three cache lines of an instance: flags, position, motion,
-// animation and the alarm clocks.
-inline void Dispatch_Prefetch(const CInstance* inst) {
-  const char* at = reinterpret_cast<const char*>(inst);
-  __builtin_prefetch(at);
-  __builtin_prefetch(at + 64);
-  __builtin_prefetch(at + 128);
-}
-
-template <class Visit>
+template <auto... Fields, class Visit>
 void Dispatch_ForEach(int32_t type, int32_t number, Visit&& visit) {
   const DispatchList& objects = Dispatch_List(type, number);
   // Events that change objects meanwhile leave this list and the instance
@@ -31,7 +22,8 @@ void Dispatch_ForEach(int32_t type, int32_t number, Visit&& visit) {
     for (size_t i = 0; i < count && i < list->size(); ++i) {
       // The instances live in their own allocations: the one a few places
       // ahead is asked for while this one runs.
-      if (i + kDispatchPrefetchAhead < list->size()) Dispatch_Prefetch((*list)[i + kDispatchPrefetchAhead]);
+      if (i + kDispatchPrefetchAhead < list->size())
+        Instance_Prefetch<&CInstance::i_marked, Fields...>((*list)[i + kDispatchPrefetchAhead]);
       CInstance* inst = (*list)[i];
       if (inst->i_marked) continue;
       visit(inst);

@@ -28,7 +28,8 @@ double Snap(double v) {
 
 double Wrap360(double v) { return v - std::floor(v / 360.0) * 360.0; }
 
-const CSprite* SpriteOf(int32_t index) { return Game().sprites.Get(index); }
+// Instances without a sprite (index -1) are common: no table lookup for them.
+const CSprite* SpriteOf(int32_t index) { return index < 0 ? nullptr : Game().sprites.Get(index); }
 
 // --- the instance pool ---------------------------------------------------------
 
@@ -48,6 +49,15 @@ constexpr std::size_t kSlotSize = sizeof(CInstance);
 constexpr std::size_t kSlotAlign = alignof(CInstance);
 constexpr std::size_t kSlotsPerChunk = 1024;
 
+// Slots lie an odd number of cache lines apart: the line a walk reads in
+// every instance then falls into every cache set in turn. With an even
+// stride (a record of 512 bytes, say) those lines would crowd into a
+// fraction of the sets and evict each other.
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kSlotLines = (kSlotSize + kLine - 1) / kLine;
+constexpr std::size_t kSlotStride = (kSlotLines | 1) * kLine;
+static_assert(kSlotAlign <= kLine, "slots are aligned to cache lines");
+
 // Chunks are never returned: a freed slot goes on the free list and is the
 // next one handed out. The pool itself is never destroyed, so instances
 // freed during exit still have somewhere to go.
@@ -64,14 +74,14 @@ struct InstancePool {
       return slot;
     }
     if (next == end) {
-      const std::size_t bytes = kSlotSize * kSlotsPerChunk;
+      const std::size_t bytes = kSlotStride * kSlotsPerChunk;
       void* chunk = ::operator new(bytes, std::align_val_t(kSlotAlign));
       chunks.push_back(chunk);
       next = static_cast<char*>(chunk);
       end = next + bytes;
     }
     void* slot = next;
-    next += kSlotSize;
+    next += kSlotStride;
     return slot;
   }
 };
@@ -106,9 +116,7 @@ void* CInstance::operator new(std::size_t size, std::align_val_t) { return TakeS
 void CInstance::operator delete(void* p, std::size_t size) noexcept { GiveSlot(p, size); }
 void CInstance::operator delete(void* p, std::size_t size, std::align_val_t) noexcept { GiveSlot(p, size); }
 
-CInstance::CInstance(int32_t id, int32_t object) : i_objectindex(object), i_id(id) {
-  i_timer.fill(-1);
-}
+CInstance::CInstance(int32_t id, int32_t object) : i_objectindex(object), i_id(id) {}
 
 void CInstance::Create(double x, double y, int32_t id, int32_t object) {
   i_id = id;
@@ -238,7 +246,7 @@ int32_t CInstance::GetTimer(int index) const {
 }
 
 void CInstance::SetTimer(int index, int32_t value) {
-  if (index >= 0 && index < kAlarmCount) i_timer[static_cast<size_t>(index)] = value;
+  if (index >= 0 && index < kAlarmCount) i_timer.Set(static_cast<size_t>(index), value);
 }
 
 int32_t CInstance::SpriteImageNumber() const {

@@ -16,47 +16,57 @@
 #include "code/variable_class.h"
 #include "motion/sprite_mask.h"
 #include "common/value.h"
+#include "world/alarm_clocks.h"
+#include "world/counted_flag.h"
 
 class CObject;
 
+// Flags whose process-wide counts let walks be skipped (nothing marked for
+// removal, no time line running).
+using RMarkedFlag = TCountedFlag<struct RMarkedTag>;
+using RTimeLineRunningFlag = TCountedFlag<struct RTimeLineRunningTag>;
+
 constexpr int32_t kFirstInstanceId = 100000;
 constexpr int kAlarmCount = 12;
+static_assert(RAlarmClocks::kCount == kAlarmCount);
 
 class alignas(64) CInstance {
  public:
-  // The fields are grouped for the step loop's walks over all instances:
-  // the first cache line holds what every walk reads (flags, object,
-  // position and the previous position), the second the motion, path,
-  // time line and animation speeds, the third the alarm clocks; the rest
-  // follows.
-  bool i_marked = false;       // destroyed; removed at the next RemoveMarked
+  // The fields are grouped for the step loop's walks over all instances,
+  // so that most walks read one cache line of each instance: the first
+  // line holds the flags, the object and the alarm clocks (event and alarm
+  // walks), the second the position with its previous values and the box
+  // (previous positions, moves), the third the speeds and the animation
+  // (motion and animation phases); the variables follow, then the rest.
+  RMarkedFlag i_marked;        // destroyed; removed at the next RemoveMarked
   bool i_deactivated = false;  // to be (or being) kept out of the active list
-  bool i_timelinerunning = false;
+  RTimeLineRunningFlag i_timelinerunning;
   bool i_visible = true;
   int32_t i_objectindex = 0;
-  int32_t i_spriteindex = -1;
+  RAlarmClocks i_timer;
+  int32_t i_id = 0;
   int32_t i_pathindex = -1;
+
   double i_x = 0.0;
   double i_y = 0.0;
   double i_xprevious = 0.0;
   double i_yprevious = 0.0;
   double i_pathposition = 0.0;
   double i_pathpositionprevious = 0.0;
+  TRect i_bbox{-100000, -100000, -100000, -100000};
 
   double i_hspeed = 0.0;
   double i_vspeed = 0.0;
   double i_friction = 0.0;
   double i_gravity = 0.0;
   double i_pathspeed = 0.0;
-  double i_timelinespeed = 1.0;
   double i_imageindex = 0.0;
   double i_imagespeed = 1.0;
-
-  std::array<int32_t, kAlarmCount> i_timer;
-  int32_t i_id = 0;
+  int32_t i_spriteindex = -1;
   int32_t i_maskindex = -1;
-  CObject* i_object = nullptr;  // not owned
 
+  CVariableList i_vars;  // user variables
+  CObject* i_object = nullptr;  // not owned
   double i_imagescalex = 1.0;
   double i_imagescaley = 1.0;
   double i_imageangle = 0.0;
@@ -71,7 +81,6 @@ class alignas(64) CInstance {
   double i_direction = 0.0;
   double i_speed = 0.0;
   double i_gravitydir = 270.0;
-  TRect i_bbox{-100000, -100000, -100000, -100000};
   double i_pathscale = 1.0;
   double i_pathorientation = 0.0;
   int32_t i_pathend = 0;
@@ -79,7 +88,7 @@ class alignas(64) CInstance {
   double i_pathxstart = 0.0;
   double i_pathystart = 0.0;
   double i_timelineposition = 0.0;
-  CVariableList i_vars;  // user variables
+  double i_timelinespeed = 1.0;
   VString i_initcode;
 
   // Instances come from a pool of slots handed out in sequence (freed slots
@@ -135,6 +144,14 @@ class alignas(64) CInstance {
   void SpeedsFromDirection();
   void DirectionFromSpeeds();
 };
+
+// Asks for the cache lines that hold the given fields of an instance: the
+// walks over many instances fetch the ones a few places ahead while they
+// work on the current one.
+template <auto... Fields>
+inline void Instance_Prefetch(const CInstance* inst) {
+  (__builtin_prefetch(&(inst->*Fields)), ...);
+}
 
 // The current room's active instances in list order; the list owns them.
 std::vector<std::unique_ptr<CInstance>>& Instance_List();

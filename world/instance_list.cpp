@@ -119,9 +119,11 @@ void Instance_SpriteChanged(int32_t sprite) {
   UpdateBoxesOf(g_lists.deactivated, sprite);
 }
 
-// Most steps destroy nothing: the scan for a first marked instance fetches
-// the instances ahead, and the list is only rewritten from there.
+// Most steps destroy nothing: without a marked instance anywhere there is
+// nothing to scan; else the scan for a first marked instance fetches the
+// instances ahead, and the list is only rewritten from there.
 void Instance_RemoveMarked() {
+  if (RMarkedFlag::Count() == 0) return;
   InstanceOwnerList& active = g_lists.active;
   constexpr size_t kAhead = 16;
   size_t first = 0;

@@ -34,11 +34,12 @@ bool SetField(CInstance* self, int, const RValue& v) {
   return true;
 }
 
-template <bool CInstance::*Field>
+// Field: a bool or a counted flag of CInstance.
+template <auto Field>
 void GetFlag(CInstance* self, int, RValue& out) {
   Real(out, self && self->*Field ? 1 : 0);
 }
-template <bool CInstance::*Field>
+template <auto Field>
 bool SetFlag(CInstance* self, int, const RValue& v) {
   if (self) self->*Field = Boolean(v);
   return true;

@@ -28,23 +28,19 @@ constexpr int32_t kOtherCloseButton = 30;
 
 bool Pending() { return Event_ChangePending(); }
 
-// Instances live in their own allocations: the walks ask for the first two
-// cache lines of an instance a few places ahead so that memory latency
-// overlaps the work on the current one.
+// The walks ask for the instances a few places ahead (the cache lines of
+// the fields each walk reads) so that memory latency overlaps the work on
+// the current one.
 constexpr size_t kPrefetchAhead = 16;
 
-inline void PrefetchInstance(const CInstance* inst) {
-  __builtin_prefetch(inst);
-  __builtin_prefetch(reinterpret_cast<const char*>(inst) + 64);
-}
-
-// Calls visit(inst) for the active instances present when it starts.
-template <class Visit>
+// Calls visit(inst) for the active instances present when it starts;
+// Fields: what visit reads first.
+template <auto... Fields, class Visit>
 void ForEachActive(Visit&& visit) {
   InstanceOwnerList& active = Instance_Lists().active;
   const size_t count = active.size();
   for (size_t i = 0; i < count && i < active.size(); ++i) {
-    if (i + kPrefetchAhead < active.size()) PrefetchInstance(active[i + kPrefetchAhead].get());
+    if (i + kPrefetchAhead < active.size()) Instance_Prefetch<Fields...>(active[i + kPrefetchAhead].get());
     visit(active[i].get());
   }
 }
@@ -97,8 +93,9 @@ bool ContainsPoint(CInstance* inst, double x, double y) {
 // Mouse event for the listed instances under the mouse.
 void MouseLocal(int32_t number) {
   const RInputState& in = Input();
-  Dispatch_ForEach(ev_mouse, number, [&](CInstance* inst) {
-    if (ContainsPoint(inst, in.mouse_x, in.mouse_y)) PerformEventInstance(inst, inst, ev_mouse, number);
+  REventPerformer event(ev_mouse, number);
+  Dispatch_ForEach<&CInstance::i_bbox, &CInstance::i_spriteindex>(ev_mouse, number, [&](CInstance* inst) {
+    if (ContainsPoint(inst, in.mouse_x, in.mouse_y)) event.Perform(inst);
   });
 }
 
@@ -132,11 +129,11 @@ void MouseEnterLeave() {
   const RInputState& in = Input();
   for (int32_t number : {10, 11}) {
     if (Pending()) return;
-    Dispatch_ForEach(ev_mouse, number, [&](CInstance* inst) {
+    REventPerformer event(ev_mouse, number);
+    Dispatch_ForEach<&CInstance::i_bbox, &CInstance::i_spriteindex>(ev_mouse, number, [&](CInstance* inst) {
       bool now = ContainsPoint(inst, in.mouse_x, in.mouse_y);
       bool before = ContainsPoint(inst, in.mouse_xprevious, in.mouse_yprevious);
-      if (number == 10 ? (now && !before) : (before && !now))
-        PerformEventInstance(inst, inst, ev_mouse, number);
+      if (number == 10 ? (now && !before) : (before && !now)) event.Perform(inst);
     });
   }
 }
@@ -162,8 +159,9 @@ bool CrossesBoundary(const CInstance* inst, const RArea& a) {
 
 template <class Test>
 void DispatchWhere(int32_t number, const RArea& area, Test&& test) {
-  Dispatch_ForEach(ev_other, number, [&](CInstance* inst) {
-    if (test(inst, area)) PerformEventInstance(inst, inst, ev_other, number);
+  REventPerformer event(ev_other, number);
+  Dispatch_ForEach<&CInstance::i_bbox, &CInstance::i_spriteindex>(ev_other, number, [&](CInstance* inst) {
+    if (test(inst, area)) event.Perform(inst);
   });
 }
 
@@ -192,14 +190,11 @@ void World_SetStepHooks(const RWorldStepHooks& hooks) {
 }
 
 void Step_SavePrevious() {
-  InstanceOwnerList& active = Instance_Lists().active;
-  for (size_t i = 0; i < active.size(); ++i) {
-    if (i + kPrefetchAhead < active.size()) PrefetchInstance(active[i + kPrefetchAhead].get());
-    CInstance* inst = active[i].get();
+  ForEachActive<&CInstance::i_x>([](CInstance* inst) {
     inst->i_xprevious = inst->i_x;
     inst->i_yprevious = inst->i_y;
     inst->i_pathpositionprevious = inst->i_pathposition;
-  }
+  });
 }
 
 void Step_Triggers(int moment) {
@@ -207,31 +202,40 @@ void Step_Triggers(int moment) {
   for (int32_t q = 0; q < game.triggers.Count() && !Pending(); ++q) {
     const CTrigger* trigger = game.triggers.Get(q);
     if (trigger == nullptr || trigger->i_moment != moment || trigger->i_code == nullptr) continue;
-    Dispatch_ForEach(ev_trigger, q, [&](CInstance* inst) {
+    REventPerformer event(ev_trigger, q);
+    Dispatch_ForEach<&CInstance::i_x, &CInstance::i_vars>(ev_trigger, q, [&](CInstance* inst) {
       RValue result;
       if (!Code_Run(*trigger->i_code, inst, inst, result)) {
         Error_Show("ERROR in trigger " + ToUtf8(trigger->i_name) + "\r\n" + CodeErrorState().text, false);
         CodeError_Clear();
         return;
       }
-      if (result.IsReal() && IsTrue(result.val)) PerformEventInstance(inst, inst, ev_trigger, q);
+      if (result.IsReal() && IsTrue(result.val)) event.Perform(inst);
     });
   }
 }
 
+// Only instances with a running time line have work here.
 void Step_TimeLines() {
-  ForEachActive([](CInstance* inst) {
+  if (RTimeLineRunningFlag::Count() == 0) return;
+  ForEachActive<&CInstance::i_marked>([](CInstance* inst) {
     if (Pending() || inst->i_marked || !inst->i_timelinerunning || inst->i_timelinespeed == 0) return;
     AdvanceTimeLine(inst);
   });
 }
 
+// A clock at 0 or more counts down; reaching 0 fires the event. Only
+// numbers with an armed clock somewhere have work.
 void Step_Alarms() {
   for (int32_t a = 0; a < kAlarmCount && !Pending(); ++a) {
-    Dispatch_ForEach(ev_alarm, a, [a](CInstance* inst) {
-      int32_t& timer = inst->i_timer[static_cast<size_t>(a)];
+    const size_t clock = static_cast<size_t>(a);
+    if (RAlarmClocks::Armed(clock) == 0) continue;
+    REventPerformer alarm(ev_alarm, a);
+    Dispatch_ForEach(ev_alarm, a, [clock, &alarm](CInstance* inst) {
+      const int32_t timer = inst->i_timer[clock];
       if (timer < 0) return;
-      if (--timer == 0) PerformEventInstance(inst, inst, ev_alarm, a);
+      inst->i_timer.Set(clock, timer - 1);
+      if (timer == 1) alarm.Perform(inst);
     });
   }
 }
@@ -261,14 +265,17 @@ void Step_Mouse() {
 
 // Friction and gravity change nothing when both are 0, and the path step
 // nothing off a path or at path speed 0; the position only changes (with
-// its box) when it moves.
+// its box) when a speed is not 0 (x + 0 is x), so a still instance is
+// decided from its motion line alone.
 void Step_Motion() {
-  ForEachActive([](CInstance* inst) {
+  REventPerformer end_of_path(ev_other, kOtherEndOfPath);
+  ForEachActive<&CInstance::i_hspeed>([&end_of_path](CInstance* inst) {
     if (inst->i_friction != 0.0 || inst->i_gravity != 0.0) inst->Adapt_Speed();
-    if (inst->i_pathindex >= 0 && inst->i_pathspeed != 0.0 && g_hooks.adapt_path &&
+    if (inst->i_pathspeed != 0.0 && inst->i_pathindex >= 0 && g_hooks.adapt_path &&
         g_hooks.adapt_path(inst))
-      PerformEventInstance(inst, inst, ev_other, kOtherEndOfPath);
-    inst->SetPosition(inst->i_x + inst->i_hspeed, inst->i_y + inst->i_vspeed);
+      end_of_path.Perform(inst);
+    if (inst->i_hspeed != 0.0 || inst->i_vspeed != 0.0)
+      inst->SetPosition(inst->i_x + inst->i_hspeed, inst->i_y + inst->i_vspeed);
   });
 }
 
@@ -294,12 +301,13 @@ void Step_OtherEvents() {
 // step while its image index is 0 or more.
 void Step_Animation() {
   const bool has_event_list = !Dispatch_List(ev_other, kOtherAnimationEnd).empty();
-  ForEachActive([has_event_list](CInstance* inst) {
+  REventPerformer animation_end(ev_other, kOtherAnimationEnd);
+  ForEachActive<&CInstance::i_imageindex>([has_event_list, &animation_end](CInstance* inst) {
     inst->i_imageindex += inst->i_imagespeed;
     const int32_t count = inst->ImageNumber();
     if (std::floor(inst->i_imageindex) < count) return;
     inst->i_imageindex -= count;
-    if (has_event_list) PerformEventInstance(inst, inst, ev_other, kOtherAnimationEnd);
+    if (has_event_list) animation_end.Perform(inst);
   });
 }
 

@@ -175,7 +175,7 @@ std::unique_ptr<CInstance> ReadInstance(Reader& r) {
   i.i_persistent = r.Boolean();
   i.i_objectindex = r.Integer();
   i.i_object = Game().objects.Get(i.i_objectindex);
-  for (int32_t& alarm : i.i_timer) alarm = r.Integer();
+  for (size_t alarm = 0; alarm < RAlarmClocks::kCount; ++alarm) i.i_timer.Set(alarm, r.Integer());
   i.i_marked = r.Boolean();
   i.i_deactivated = r.Boolean();
   i.i_pathindex = r.Integer();

@@ -94,9 +94,18 @@ void WriteInstance(CStream& s, const CInstance& i) {
   i.i_vars.SaveToStream(s);
 }
 
+// Every field of an instance is written: its whole record is asked for a
+// few instances ahead.
 void WriteInstances(CStream& s, const InstanceOwnerList& list) {
+  constexpr size_t kAhead = 4;
   s.WriteInteger(static_cast<int32_t>(list.size()));
-  for (const auto& inst : list) WriteInstance(s, *inst);
+  for (size_t k = 0; k < list.size(); ++k) {
+    if (k + kAhead < list.size()) {
+      const char* ahead = reinterpret_cast<const char*>(list[k + kAhead].get());
+      for (size_t at = 0; at < sizeof(CInstance); at += 64) __builtin_prefetch(ahead + at);
+    }
+    WriteInstance(s, *list[k]);
+  }
 }
 
 // CRoom.SaveGameToStream: the live settings and the given instance lists

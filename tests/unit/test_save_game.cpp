@@ -75,7 +75,7 @@ class SaveGameTest : public worldtest::WorldTest {
     Room_Goto(0);
     CInstance& hero = *Instance_Find(100001, true);
     hero.SetPosition(12.5, 21.25);
-    hero.i_timer[3] = 17;
+    hero.SetTimer(3, 17);
     hero.i_pathindex = 2;
     hero.i_pathposition = 0.375;
     hero.i_pathspeed = 4;

@@ -25,6 +25,27 @@ TEST_F(WorldDispatchWalkTest, EventGrownMidWalkReachesLaterInstances) {
   EXPECT_EQ(TakeOutput(), "100001;more 100001;100002;more 100002;100003;more 100003;");
 }
 
+// Walks over the active list meet the objects mixed: each instance runs
+// the event its own object has or inherits, and events added in the middle
+// of the walk reach the later instances, of the same object too.
+TEST_F(WorldDispatchWalkTest, MixedWalkRunsEachObjectsOwnOrInheritedEvent) {
+  const int base = AddObject("base");
+  const int a = AddObject("a", base);
+  const int b = AddObject("b");
+  const int c = AddObject("c", base);
+  On(base, ev_other, 7,
+     "say('base', id, event_object); if (!variable_global_exists('grown')) { global.grown = 1;"
+     "  object_event_add(a, ev_other, 7, 'say(\"a\", id)'); object_event_add(b, ev_other, 7, 'say(\"b\", id)'); }");
+  On(c, ev_other, 7, "say('c', id);");
+  AddRoom({Placed(a, 0, 0, 100001), Placed(a, 0, 0, 100002), Placed(b, 0, 0, 100003), Placed(c, 0, 0, 100004),
+           Placed(b, 0, 0, 100005)});
+  StartGame();
+  Steps(1);  // without a sprite every instance ends its animation each step
+  EXPECT_EQ(TakeOutput(), "base 100001 0;a 100002;b 100003;c 100004;b 100005;");
+  Steps(1);
+  EXPECT_EQ(TakeOutput(), "a 100001;a 100002;b 100003;c 100004;b 100005;");
+}
+
 // Instances changed to other objects before their turn leave the walk of
 // their old object at once (the object lists follow the change); one whose
 // new object has the event runs it when that object's turn comes.
