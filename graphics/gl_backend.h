@@ -63,8 +63,17 @@ class GLBackend : public RendererBackend {
   void ApplyState(const RBatchState& state);
   void ApplySampling(RGLTexture& t, bool linear, bool repeat);
   void BindTarget();
+  // The back buffer shown in the window as the last present placed it.
+  void BlitBackBuffer(int cw, int ch);
+
+  // Where the last present put the region, for windows drawn over it.
+  struct RPlacement {
+    int rw = 0, rh = 0, dx = 0, dy = 0, dw = 0, dh = 0;
+    uint32_t border_argb = 0;
+  };
 
   void* context_;
+  RPlacement last_present_;
   bool vsync_;
   int swap_interval_ = -1;
   RGLProgram program_;

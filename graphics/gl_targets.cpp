@@ -145,6 +145,19 @@ bool GLBackend::EnsureBackBuffer(int w, int h) {
 }
 
 // The window's framebuffer has row 0 at the bottom, so the copy flips.
+void GLBackend::BlitBackBuffer(int cw, int ch) {
+  const RPlacement& p = last_present_;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, back_framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, cw, ch);
+  SetClearColour(p.border_argb | 0xFF000000u);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (p.rw <= 0 || p.rh <= 0 || back_framebuffer_ == 0) return;
+  const bool whole_multiple = p.dw % p.rw == 0 && p.dh % p.rh == 0;
+  glBlitFramebuffer(0, 0, std::min(p.rw, back_w_), std::min(p.rh, back_h_), p.dx, ch - p.dy, p.dx + p.dw,
+                    ch - p.dy - p.dh, GL_COLOR_BUFFER_BIT, whole_multiple ? GL_NEAREST : GL_LINEAR);
+}
+
 void GLBackend::Present(int rw, int rh, int dx, int dy, int dw, int dh, int cw, int ch,
                         uint32_t border_argb, bool vsync) {
   Bind();
@@ -153,41 +166,63 @@ void GLBackend::Present(int rw, int rh, int dx, int dy, int dw, int dh, int cw, 
     swap_interval_ = vsync ? 1 : 0;
     Platform_Window().SetSwapInterval(swap_interval_);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, back_framebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, cw, ch);
-  SetClearColour(border_argb | 0xFF000000u);
-  glClear(GL_COLOR_BUFFER_BIT);
-  const bool whole_multiple = rw > 0 && rh > 0 && dw % rw == 0 && dh % rh == 0;
-  glBlitFramebuffer(0, 0, std::min(rw, back_w_), std::min(rh, back_h_), dx, ch - dy, dx + dw,
-                    ch - dy - dh, GL_COLOR_BUFFER_BIT, whole_multiple ? GL_NEAREST : GL_LINEAR);
+  last_present_ = {rw, rh, dx, dy, dw, dh, border_argb};
+  BlitBackBuffer(cw, ch);
   Platform_Window().SwapGL();
   BindTarget();
   glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
 }
 
+namespace {
+
+// The rows and columns [x0, x1) x [y0, y1) that hold every pixel of image
+// that is not fully transparent; empty (x0 == x1) when there is none.
+void OpaqueBounds(const TBitmap32& image, int& x0, int& y0, int& x1, int& y1) {
+  x0 = image.s_w, y0 = image.s_h, x1 = 0, y1 = 0;
+  for (int y = 0; y < image.s_h; ++y) {
+    const uint32_t* row = image.s_data.data() + static_cast<size_t>(y) * image.s_w;
+    for (int x = 0; x < image.s_w; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y);
+      y1 = y + 1;
+    }
+  }
+  if (x1 <= x0) x0 = x1 = y0 = y1 = 0;
+}
+
+}  // namespace
+
 void GLBackend::ShowImage(const TBitmap32& image, int cw, int ch) {
   Bind();
   if (Platform_Window().NativeMainWindow() == nullptr || image.Empty()) return;
-  std::vector<uint32_t> rgba(image.s_data.size());
-  for (size_t i = 0; i < rgba.size(); ++i) {
-    const uint32_t argb = image.s_data[i];
-    rgba[i] = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+  BlitBackBuffer(cw, ch);
+  int x0, y0, x1, y1;
+  OpaqueBounds(image, x0, y0, x1, y1);
+  if (x1 > x0) {
+    std::vector<uint32_t> rgba(image.s_data.size());
+    for (size_t i = 0; i < rgba.size(); ++i) {
+      const uint32_t argb = image.s_data[i];
+      rgba[i] = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.s_w, image.s_h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    GLuint framebuffer = MakeFramebuffer(texture, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Image rows run down from the top; the window's run up from the bottom.
+    auto wx = [&](int x) { return static_cast<int>(static_cast<int64_t>(x) * cw / image.s_w); };
+    auto wy = [&](int y) { return ch - static_cast<int>(static_cast<int64_t>(y) * ch / image.s_h); };
+    glBlitFramebuffer(x0, y0, x1, y1, wx(x0), wy(y0), wx(x1), wy(y1), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
   }
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.s_w, image.s_h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               rgba.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  GLuint framebuffer = MakeFramebuffer(texture, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, cw, ch);
-  glBlitFramebuffer(0, 0, image.s_w, image.s_h, 0, ch, cw, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   Platform_Window().SwapGL();
-  glDeleteFramebuffers(1, &framebuffer);
-  glDeleteTextures(1, &texture);
   state_valid_ = false;
   BindTarget();
   glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);

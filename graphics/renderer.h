@@ -49,9 +49,10 @@ void Renderer_Represent();
 void Renderer_SetSynchronization(bool on);
 bool Renderer_Synchronization();
 void Renderer_WaitVSync();
-// Draws an RGBA image (0xAARRGGBB, any size: it is stretched) over the whole
-// window client area and shows it at once, leaving the game's back buffer as
-// it was. For the runner's own modal windows.
+// Draws an RGBA image (0xAARRGGBB, any size: it is stretched to the window
+// client area) and shows it at once over the game's last frame, leaving the
+// back buffer as it was: the pixels of the image that are not fully
+// transparent cover the frame. For the runner's own modal windows.
 void Renderer_ShowImage(const TBitmap32& image);
 
 // ---------------------------------------------------------------- drawing state

@@ -283,6 +283,9 @@ class WindowSession(unittest.TestCase):
                 session.wait_for("asking")
                 window = window_id()
                 time.sleep(0.5)
+                # The game's last frame stays visible around the box.
+                _, _, pixel = grab_when_shown(window)
+                self.assertTrue(near(pixel(4, 4), (0, 0x10, 0x40)), pixel(4, 4))
                 xdotool("windowactivate", "--sync", window)
                 xdotool("key", "--window", window, "Return")
                 session.wait_for("answered message")
