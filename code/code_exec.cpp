@@ -1151,6 +1151,8 @@ void Code_PrepareTree(RToken& root, std::vector<int32_t>& locals) {
 
 int Code_ExecGeneric(RExecContext& ctx, const RToken& node) { return Interpreter(ctx).Statement(node); }
 
+int Code_EvalGeneric(RExecContext& ctx, const RToken& node, RValue& out) { return Interpreter(ctx).Eval(node, out); }
+
 int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* message, bool& truth) {
   return Interpreter(ctx).Condition(node, message, truth);
 }

@@ -369,6 +369,15 @@ int Return(const FastStep& s, RExecContext& c) {
   if (!result.str.empty()) result.str.clear();
   return STATUS_EXIT;
 }
+// return with any other value: evaluated straight into the run's result.
+int ReturnValue(const FastStep& s, RExecContext& c) {
+  int st = Code_EvalGeneric(c, s.token->items[0], *c.result);
+  return st == STATUS_OK ? STATUS_EXIT : st;
+}
+
+// A call as a statement: its value goes to the run's result.
+int CallStatement(const FastStep& s, RExecContext& c) { return Code_EvalGeneric(c, *s.token, *c.result); }
+
 int Break(const FastStep&, RExecContext&) { return STATUS_BREAK; }
 int Continue(const FastStep&, RExecContext&) { return STATUS_CONTINUE; }
 int Nothing(const FastStep&, RExecContext&) { return STATUS_OK; }
@@ -668,10 +677,14 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
       break;
     case NODE_EXIT: s.run = Exit; break;
     case NODE_RETURN:
-      if (!items[0].pure) break;
+      if (!items[0].pure) {
+        s.run = ReturnValue;
+        break;
+      }
       s.value = Compile(items[0]);
       s.run = Return;
       break;
+    case NODE_CALL: s.run = CallStatement; break;
     case NODE_BREAK: s.run = Break; break;
     case NODE_CONTINUE: s.run = Continue; break;
     case NODE_VAR: s.run = Nothing; break;

@@ -93,6 +93,8 @@ class FastExpr {
 // The interpreter's entry points for compiled statements.
 // Runs a statement on the generic path (its compiled form is not used).
 int Code_ExecGeneric(RExecContext& ctx, const RToken& node);
+// Evaluates an expression on the generic path.
+int Code_EvalGeneric(RExecContext& ctx, const RToken& node, RValue& out);
 // A loop or if condition on the generic path (reports a non-real).
 int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* message, bool& truth);
 // Loop iterations and calls left (Code_SetStepBudget); negative: unlimited.
