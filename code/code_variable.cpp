@@ -32,7 +32,7 @@ bool g_getter_failed = false;
 
 }  // namespace
 
-std::vector<bool> g_VariableDeclaredGlobal(kDeclaredFlagsAtStart, false);
+std::vector<uint8_t> g_VariableDeclaredGlobal(kDeclaredFlagsAtStart, false);
 
 int32_t Variable_Index(std::string_view name) {
   int builtin = Variable_BuiltinFind(name);
@@ -82,7 +82,7 @@ void Variable_GlobalsLoad(CStream& stream) {
   CVariableList list;
   list.LoadFromStream(stream);
   int32_t count = stream.ReadInteger();
-  std::vector<bool> flags;
+  std::vector<uint8_t> flags;
   for (int32_t i = 0; i < count; ++i) flags.push_back(stream.ReadBoolean());
   g_globals = std::move(list);
   g_VariableDeclaredGlobal = std::move(flags);

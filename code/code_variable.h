@@ -30,11 +30,11 @@ std::string Variable_Name(int32_t ind);
 CVariableList& Variable_Globals();
 // The declared-global flags, one per user variable position (read inline by
 // the interpreter on every plain variable access).
-extern std::vector<bool> g_VariableDeclaredGlobal;
-inline bool Variable_IsDeclaredGlobal(int32_t ind) {
+extern std::vector<uint8_t> g_VariableDeclaredGlobal;
+[[gnu::always_inline]] inline bool Variable_IsDeclaredGlobal(int32_t ind) {
   if (ind < kUserVariableBase) return false;
   size_t position = static_cast<size_t>(ind - kUserVariableBase);
-  return position < g_VariableDeclaredGlobal.size() && g_VariableDeclaredGlobal[position];
+  return position < g_VariableDeclaredGlobal.size() && g_VariableDeclaredGlobal[position] != 0;
 }
 void Variable_DeclareGlobal(int32_t ind);
 // A new empty list and 10000 false flags (game start).

@@ -35,7 +35,7 @@ struct RSavedGame {
   // globals and declared-global flags then stay as they are.
   bool has_globals = false;
   CVariableList globals;
-  std::vector<bool> declared_global;
+  std::vector<uint8_t> declared_global;
   RLiveRoomTable rooms;
   int32_t last_instance_id = 0;
   int32_t last_tile_id = 0;
