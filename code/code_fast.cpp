@@ -139,6 +139,47 @@ FastReal Binary(const FastNode& n, RExecContext& c) {
   return Apply(Op, l, Operand<Right>(*n.b, c));
 }
 
+// x mod d for a whole constant d with 0 < |d| < 2^52 (n.b), with 1 / |d|
+// in n.constant: a whole x below 2^52 takes a quotient from the reciprocal
+// that is off by at most one, corrected, so the remainder is exact and has
+// the sign of x (+0 when zero), as the general operator gives; any other x
+// takes the general path.
+template <int Left>
+FastReal ModWhole(const FastNode& n, RExecContext& c) {
+  FastReal l = Operand<Left>(*n.a, c);
+  if (!l.ok) return kNoReal;
+  const double x = l.x;
+  if (std::fabs(x) < 0x1p52 && static_cast<double>(static_cast<int64_t>(x)) == x) [[likely]] {
+    const double d = std::fabs(n.b->constant);
+    const double q = static_cast<double>(static_cast<int64_t>(x * n.constant));
+    double rem = x - q * d;
+    if (x >= 0) {
+      if (rem < 0) rem += d;
+      else if (rem >= d) rem -= d;
+    } else {
+      if (rem > 0) rem -= d;
+      else if (rem <= -d) rem += d;
+    }
+    return {rem + 0.0, true};
+  }
+  return Apply(215, l, {n.b->constant, true});
+}
+
+FastRoutine ModWholeRoutine(int left) {
+  switch (left) {
+    case OPERAND_LOCAL: return ModWhole<OPERAND_LOCAL>;
+    case OPERAND_PLAIN: return ModWhole<OPERAND_PLAIN>;
+    default: return ModWhole<OPERAND_ANY>;
+  }
+}
+
+// True for a whole real constant d with 0 < |d| < 2^52.
+bool IsWholeDivisor(const RToken& node) {
+  if (node.leaf != LEAF_REAL_CONSTANT) return false;
+  double d = std::fabs(node.value.val);
+  return d > 0 && d < 0x1p52 && d == std::trunc(d);
+}
+
 FastReal BinaryOther(const FastNode& n, RExecContext& c) {
   FastReal l = n.a->run(*n.a, c);
   if (!l.ok) return kNoReal;
@@ -593,6 +634,10 @@ const FastNode* FastExpr::Compile(const RToken& node) {
     case NODE_BINARY:
       n.run = BinaryRoutine(node.ind, OperandKind(node.items[0]), OperandKind(node.items[1]));
       if (n.run == BinaryOther) n.constant = node.ind;
+      if (node.ind == 215 && IsWholeDivisor(node.items[1])) {
+        n.run = ModWholeRoutine(OperandKind(node.items[0]));
+        n.constant = 1.0 / std::fabs(node.items[1].value.val);
+      }
       n.a = Compile(node.items[0]);
       n.b = Compile(node.items[1]);
       return &n;

@@ -211,6 +211,12 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
       {"x = 700; if (x > 640) x = 0; y = 3; if (y <= 2) y = 1; u = x + y", " u=3"},
       {"argument0 = 'a'; u = 0; if (argument0 < 2) u = 1", "error: Cannot compare arguments. u=0"},
       {"argument1 = 4; u = argument1 * 2 - 1", " u=7"},
+      // Remainders by whole constants, up to the largest whole operands.
+      {"var a; a = 4503599627370495; u = a mod 7 + (-a) mod 7 + (a - 1) mod 4503599627370494", " u=0"},
+      {"var a, b; a = 17; b = 2.5; u = a mod -5 + (-a) mod 5 + b mod 2 + (a * a) mod 1", " u=0.50"},
+      {"var a; a = 9007199254740991; u = a mod 1000007 - 9007199254740991 mod 1000007", " u=0"},
+      {"var i, s; s = 1; for (i = 0; i < 3000; i += 1) s = (s * 7919 - i * 104729) mod 999983; u = s",
+       " u=-119038"},
       // Counted loops: up and down, a local bound, a counter the body changes.
       {"var i, n; n = 4; u = 0; for (i = 0; i <= n; i += 1) u += i", " u=10"},
       {"var i; u = 0; for (i = 10; i > 0; i -= 3) u = u * 10 + i", " u=10741"},
