@@ -194,6 +194,26 @@ void OpaqueBounds(const TBitmap32& image, int& x0, int& y0, int& x1, int& y1) {
 
 }  // namespace
 
+namespace {
+
+// Bytes R, G, B, A of an 0xAARRGGBB pixel, as one little-endian word.
+uint32_t RgbaOf(uint32_t argb) { return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16); }
+
+// The pixel argb laid over the RGBA word under by its alpha, opaque.
+uint32_t Over(uint32_t argb, uint32_t under) {
+  const uint32_t a = argb >> 24;
+  if (a == 255) return RgbaOf(argb) | 0xFF000000u;
+  const uint32_t over = RgbaOf(argb);
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t top = (over >> shift) & 0xFFu, bottom = (under >> shift) & 0xFFu;
+    out |= ((top * a + bottom * (255 - a) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
 void GLBackend::ShowImage(const TBitmap32& image, int cw, int ch) {
   Bind();
   if (Platform_Window().NativeMainWindow() == nullptr || image.Empty()) return;
@@ -201,24 +221,35 @@ void GLBackend::ShowImage(const TBitmap32& image, int cw, int ch) {
   int x0, y0, x1, y1;
   OpaqueBounds(image, x0, y0, x1, y1);
   if (x1 > x0) {
-    std::vector<uint32_t> rgba(image.s_data.size());
-    for (size_t i = 0; i < rgba.size(); ++i) {
-      const uint32_t argb = image.s_data[i];
-      rgba[i] = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+    // The image's part that is drawn, as window rows (bottom up). At the
+    // window's size it is laid over the frame already there by its alpha;
+    // at another size it is stretched over it as it is.
+    const bool same_size = image.s_w == cw && image.s_h == ch;
+    const int w = same_size ? x1 - x0 : image.s_w, h = same_size ? y1 - y0 : image.s_h;
+    std::vector<uint32_t> rgba(static_cast<size_t>(w) * h);
+    if (same_size) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      glReadPixels(x0, ch - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+      for (int row = 0; row < h; ++row) {
+        const uint32_t* source = image.s_data.data() + static_cast<size_t>(y1 - 1 - row) * image.s_w + x0;
+        uint32_t* target = rgba.data() + static_cast<size_t>(row) * w;
+        for (int x = 0; x < w; ++x) target[x] = Over(source[x], target[x]);
+      }
+    } else {
+      for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x)
+          rgba[static_cast<size_t>(row) * w + x] = RgbaOf(image.s_data[static_cast<size_t>(h - 1 - row) * w + x]);
     }
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.s_w, image.s_h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     GLuint framebuffer = MakeFramebuffer(texture, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // Image rows run down from the top; the window's run up from the bottom.
-    auto wx = [&](int x) { return static_cast<int>(static_cast<int64_t>(x) * cw / image.s_w); };
-    auto wy = [&](int y) { return ch - static_cast<int>(static_cast<int64_t>(y) * ch / image.s_h); };
-    glBlitFramebuffer(x0, y0, x1, y1, wx(x0), wy(y0), wx(x1), wy(y1), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (same_size) glBlitFramebuffer(0, 0, w, h, x0, ch - y1, x1, ch - y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    else glBlitFramebuffer(0, 0, w, h, 0, 0, cw, ch, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &texture);
   }

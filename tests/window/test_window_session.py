@@ -297,6 +297,26 @@ class WindowSession(unittest.TestCase):
             finally:
                 session.kill()
 
+    def test_translucent_message_is_blended_with_the_game_frame(self):
+        step = MESSAGE_STEP.replace('show_message("Press Enter");',
+                                    'message_alpha(0.5); show_message("Press Enter");')
+        objects = {"obj": {"create": "step_count = 0;", "step": step}}
+        with gamekit.Project(scene_project(objects)) as project:
+            session = Session(project)
+            try:
+                session.wait_for("asking")
+                window = window_id()
+                time.sleep(0.5)
+                width, height, pixel = grab_when_shown(window)
+                # Half of the box's face (240, 240, 240) over the room colour.
+                blend = (120, 128, 152)
+                found = any(near(pixel(x, y), blend, 8) for y in range(0, height, 2)
+                            for x in range(0, width, 2))
+                self.assertTrue(found, "no blended pixel")
+                self.assertTrue(near(pixel(4, 4), (0, 0x10, 0x40)), pixel(4, 4))
+            finally:
+                session.kill()
+
     def test_highscore_window_takes_a_typed_name(self):
         objects = {"obj": {"create": "step_count = 0;", "step": SCORE_STEP}}
         with gamekit.Project(scene_project(objects)) as project:
