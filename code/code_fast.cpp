@@ -122,9 +122,9 @@ FastReal Element(const FastNode& n, RExecContext& c) {
   if (TwoIndices && !Index<Kind>(*n.b, c, j)) return kNoReal;
   RVariable* var = FindVar<Scope>(n, c);
   if (var == nullptr) return kNoReal;
-  if constexpr (TwoIndices)
-    return RealOf(CVariableList::CellAt(*var, static_cast<int32_t>(i), static_cast<int32_t>(j)));
-  return RealOf(CVariableList::CellAt(*var, static_cast<int32_t>(i)));
+  // Indices are in 0 .. 31999: one index is a column of row 0.
+  const auto row = static_cast<int32_t>(TwoIndices ? i : 0), column = static_cast<int32_t>(TwoIndices ? j : i);
+  return RealOf(CVariableList::CellAt(*var, row, column));
 }
 
 [[gnu::always_inline]] inline FastReal Apply(int op, FastReal l, FastReal r) {
@@ -457,10 +457,8 @@ int AssignElement(const FastStep& s, RExecContext& c) {
   if (!Index<Kind>(*s.index_a, c, i) || (TwoIndices && !Index<Kind>(*s.index_b, c, j))) return Generic(s, c);
   FastReal v = s.value->run(*s.value, c);
   if (!v.ok) return Generic(s, c);
-  RVariable& var = MakeVar<Scope>(s, c);
-  StoreReal(TwoIndices ? CVariableList::MakeCell(var, static_cast<int32_t>(i), static_cast<int32_t>(j))
-                       : CVariableList::MakeCell(var, static_cast<int32_t>(i)),
-            v.x);
+  const auto row = static_cast<int32_t>(TwoIndices ? i : 0), column = static_cast<int32_t>(TwoIndices ? j : i);
+  StoreReal(CVariableList::MakeCell(MakeVar<Scope>(s, c), row, column), v.x);
   return STATUS_OK;
 }
 
