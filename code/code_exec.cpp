@@ -201,6 +201,12 @@ class Interpreter {
     return Exec(node);
   }
   int Condition(const RToken& node, const char* message, bool& truth);
+  // The end of an assignment to a leaf user variable with its value computed.
+  int CompleteLeaf(const RToken& node, RValue& value) {
+    Target target;
+    ResolveTarget(node.items[0], target);  // cannot fail for a simple variable
+    return Complete(node, target, value);
+  }
 
  private:
   // Where a variable access goes: designator, index and array position.
@@ -1152,6 +1158,10 @@ void Code_PrepareTree(RToken& root, std::vector<int32_t>& locals) {
 int Code_ExecGeneric(RExecContext& ctx, const RToken& node) { return Interpreter(ctx).Statement(node); }
 
 int Code_EvalGeneric(RExecContext& ctx, const RToken& node, RValue& out) { return Interpreter(ctx).Eval(node, out); }
+
+int Code_CompleteGeneric(RExecContext& ctx, const RToken& assignment, RValue& value) {
+  return Interpreter(ctx).CompleteLeaf(assignment, value);
+}
 
 int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* message, bool& truth) {
   return Interpreter(ctx).Condition(node, message, truth);

@@ -450,6 +450,40 @@ int UpdateVariable(const FastStep& s, RExecContext& c) {
   return Generic(s, c);
 }
 
+#define FAST_SCOPES(X) X(SCOPE_LOCAL) X(SCOPE_PLAIN) X(SCOPE_SELF) X(SCOPE_OTHER) X(SCOPE_GLOBAL)
+
+// name = or op= any other value: the value on the generic path, stored or
+// combined in place (reals), the rest of the assignment as the generic path
+// ends it.
+template <uint8_t Scope, bool Compound>
+int AssignValue(const FastStep& s, RExecContext& c) {
+  RValue value;
+  int st = Code_EvalGeneric(c, s.token->items[1], value);
+  if (st != STATUS_OK) return st;
+  if constexpr (!Compound) {
+    RValue& slot = MakeVar<Scope>(s, c).simplevalue;
+    if (value.kind == VALUE_REAL) StoreReal(slot, value.val);
+    else slot = std::move(value);
+    return STATUS_OK;
+  } else {
+    RVariable* var = FindVar<Scope>(s, c);
+    if (var != nullptr && var->simplevalue.kind == VALUE_REAL && value.kind == VALUE_REAL &&
+        Code_BinaryRealFast(s.op, var->simplevalue.val, value.val))
+      return STATUS_OK;
+    return Code_CompleteGeneric(c, *s.token, value);
+  }
+}
+
+StepRoutine AssignValueRoutine(uint8_t scope, bool compound) {
+  switch (scope) {
+#define SCOPE_CASE(scope) \
+  case scope: return compound ? AssignValue<scope, true> : AssignValue<scope, false>;
+    FAST_SCOPES(SCOPE_CASE)
+#undef SCOPE_CASE
+    default: return GenericStep;
+  }
+}
+
 // name[i] or name[i, j] = pure real, with pure indices in range.
 template <uint8_t Scope, bool TwoIndices, int Kind>
 int AssignElement(const FastStep& s, RExecContext& c) {
@@ -500,8 +534,6 @@ StepRoutine AssignFieldRoutine(int symbol, int value) {
     default: return GenericStep;
   }
 }
-
-#define FAST_SCOPES(X) X(SCOPE_LOCAL) X(SCOPE_PLAIN) X(SCOPE_SELF) X(SCOPE_OTHER) X(SCOPE_GLOBAL)
 
 template <uint8_t Scope>
 StepRoutine AssignVariableRoutine(int value) {
@@ -742,9 +774,14 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
 void FastExpr::CompileAssign(const RToken& node, FastStep& s) {
   const RToken& variable = node.items[0];
   const RToken& expression = node.items[1];
-  if (!expression.pure) return;
   s.ind = variable.ind;
   s.local = variable.local;
+  if (!expression.pure) {
+    if (variable.leaf != LEAF_VARIABLE) return;
+    s.op = node.ind == 101 ? 0 : AssignOperator(node.ind);
+    s.run = AssignValueRoutine(variable.scope, node.ind != 101);
+    return;
+  }
   if (variable.leaf == LEAF_VARIABLE) {
     int value = OperandKind(expression);
     s.run = node.ind == 101 ? AssignVariableRoutine(variable.scope, value)

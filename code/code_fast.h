@@ -57,6 +57,7 @@ struct FastStep {
   const FastNode* index_b = nullptr;
   const FastStep* const* items = nullptr;  // block items; loop parts
   int32_t count = 0;
+  int32_t op = 0;  // the operator of a compound assignment
   int32_t ind = 0;
   int32_t local = 0;
   mutable int32_t hint = 0;
@@ -95,6 +96,9 @@ class FastExpr {
 int Code_ExecGeneric(RExecContext& ctx, const RToken& node);
 // Evaluates an expression on the generic path.
 int Code_EvalGeneric(RExecContext& ctx, const RToken& node, RValue& out);
+// Ends an assignment to a simple user variable whose value (which may be
+// moved from) is computed, on the generic path.
+int Code_CompleteGeneric(RExecContext& ctx, const RToken& assignment, RValue& value);
 // A loop or if condition on the generic path (reports a non-real).
 int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* message, bool& truth);
 // Loop iterations and calls left (Code_SetStepBudget); negative: unlimited.

@@ -217,6 +217,12 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
       {"var a; a = 9007199254740991; u = a mod 1000007 - 9007199254740991 mod 1000007", " u=0"},
       {"var i, s; s = 1; for (i = 0; i < 3000; i += 1) s = (s * 7919 - i * 104729) mod 999983; u = s",
        " u=-119038"},
+      // Values from calls and other impure expressions stored or combined.
+      {"var t; t = string_copy('hello', 2, 3); t += 'x'; u = t", " u=ellx"},
+      {"u = 'a'; u += string_upper('b'); u += string_length(u)", "error: Wrong type of arguments to +. u=aB"},
+      {"var k; k += abs(-2)", "error: Unknown variable k"},
+      {"u = 1; u *= sqrt(16); u -= abs(-1); u |= round(8.2)", " u=11"},
+      {"globalvar gg; gg = string_length('abc'); gg += string_length('de'); u = gg + global.gg", " u=10"},
       // Counted loops: up and down, a local bound, a counter the body changes.
       {"var i, n; n = 4; u = 0; for (i = 0; i <= n; i += 1) u += i", " u=10"},
       {"var i; u = 0; for (i = 10; i > 0; i -= 3) u = u * 10 + i", " u=10741"},
