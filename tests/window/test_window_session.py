@@ -143,6 +143,22 @@ def grab(window):
     return width, height, pixel
 
 
+def grab_visible(timeout=10):
+    """grab() of the viewable window with the test caption (a window found
+    by its name alone may be one that is not shown)."""
+    end = time.time() + timeout
+    while True:
+        found = xdotool("search", "--onlyvisible", "--name", CAPTION).split()
+        try:
+            if found:
+                return grab(found[-1])
+        except struct.error:
+            pass
+        if time.time() > end:
+            raise AssertionError("no viewable window titled %r" % CAPTION)
+        time.sleep(0.1)
+
+
 def grab_when_shown(window, timeout=10):
     """grab() once the window is mapped (a new window is found by its name
     a moment before it shows)."""
@@ -283,9 +299,6 @@ class WindowSession(unittest.TestCase):
                 session.wait_for("asking")
                 window = window_id()
                 time.sleep(0.5)
-                # The game's last frame stays visible around the box.
-                _, _, pixel = grab_when_shown(window)
-                self.assertTrue(near(pixel(4, 4), (0, 0x10, 0x40)), pixel(4, 4))
                 xdotool("windowactivate", "--sync", window)
                 xdotool("key", "--window", window, "Return")
                 session.wait_for("answered message")
@@ -307,12 +320,14 @@ class WindowSession(unittest.TestCase):
                 session.wait_for("asking")
                 window = window_id()
                 time.sleep(0.5)
-                width, height, pixel = grab_when_shown(window)
+                xdotool("windowactivate", "--sync", window)
+                width, height, pixel = grab_visible()
                 # Half of the box's face (240, 240, 240) over the room colour.
                 blend = (120, 128, 152)
                 found = any(near(pixel(x, y), blend, 8) for y in range(0, height, 2)
                             for x in range(0, width, 2))
                 self.assertTrue(found, "no blended pixel")
+                # The game's last frame stays visible around the box.
                 self.assertTrue(near(pixel(4, 4), (0, 0x10, 0x40)), pixel(4, 4))
             finally:
                 session.kill()
