@@ -26,11 +26,6 @@ GLenum BlendFactor(int factor) {
   }
 }
 
-// 0xAARRGGBB -> bytes R, G, B, A.
-uint32_t ToRGBA(uint32_t argb) {
-  return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
-}
-
 }  // namespace
 
 std::unique_ptr<RendererBackend> CreateGLBackend(bool vsync, std::string& error) {
@@ -128,7 +123,7 @@ void GLBackend::UploadTexture(int id, int w, int h, const uint32_t* argb) {
   RGLTexture* t = Find(id);
   if (t == nullptr) return;
   std::vector<uint32_t> rgba(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = ToRGBA(argb[i]);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = GL_ToRGBA(argb[i]);
   glBindTexture(GL_TEXTURE_2D, t->texture);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   state_valid_ = false;

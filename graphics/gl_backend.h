@@ -25,6 +25,12 @@ struct RGLTexture {
   int wrap = -1;    // 0 clamp, 1 repeat
 };
 
+// 0xAARRGGBB <-> bytes R, G, B, A as one little-endian word (the swap is
+// its own inverse).
+inline uint32_t GL_ToRGBA(uint32_t argb) {
+  return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
+
 class GLBackend : public RendererBackend {
  public:
   GLBackend(void* context, bool vsync) : context_(context), vsync_(vsync) {}

@@ -91,10 +91,7 @@ bool GLBackend::ReadPixels(int x, int y, int w, int h, uint32_t* out) {
   glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
   if (glGetError() != GL_NO_ERROR) return false;
   const size_t n = static_cast<size_t>(w) * h;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t rgba = out[i];  // bytes R, G, B, A
-    out[i] = (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
-  }
+  for (size_t i = 0; i < n; ++i) out[i] = GL_ToRGBA(out[i]);
   return true;
 }
 
@@ -192,18 +189,11 @@ void OpaqueBounds(const TBitmap32& image, int& x0, int& y0, int& x1, int& y1) {
   if (x1 <= x0) x0 = x1 = y0 = y1 = 0;
 }
 
-}  // namespace
-
-namespace {
-
-// Bytes R, G, B, A of an 0xAARRGGBB pixel, as one little-endian word.
-uint32_t RgbaOf(uint32_t argb) { return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16); }
-
 // The pixel argb laid over the RGBA word under by its alpha, opaque.
 uint32_t Over(uint32_t argb, uint32_t under) {
   const uint32_t a = argb >> 24;
-  if (a == 255) return RgbaOf(argb) | 0xFF000000u;
-  const uint32_t over = RgbaOf(argb);
+  if (a == 255) return GL_ToRGBA(argb) | 0xFF000000u;
+  const uint32_t over = GL_ToRGBA(argb);
   uint32_t out = 0xFF000000u;
   for (int shift = 0; shift < 24; shift += 8) {
     const uint32_t top = (over >> shift) & 0xFFu, bottom = (under >> shift) & 0xFFu;
@@ -238,7 +228,7 @@ void GLBackend::ShowImage(const TBitmap32& image, int cw, int ch) {
     } else {
       for (int row = 0; row < h; ++row)
         for (int x = 0; x < w; ++x)
-          rgba[static_cast<size_t>(row) * w + x] = RgbaOf(image.s_data[static_cast<size_t>(h - 1 - row) * w + x]);
+          rgba[static_cast<size_t>(row) * w + x] = GL_ToRGBA(image.s_data[static_cast<size_t>(h - 1 - row) * w + x]);
     }
     GLuint texture = 0;
     glGenTextures(1, &texture);
