@@ -39,7 +39,6 @@ const char* const kRecursionMessage =
 namespace {
 
 constexpr int kArgumentSlots = 16;
-constexpr int kFramesPerChunk = 64;
 
 int g_depth = 0;
 uintptr_t g_stack_base = 0;  // frame address of the outermost run
@@ -69,35 +68,6 @@ inline bool StackExhausted() {
   uintptr_t here = StackHere();
   return here < g_stack_low || here > g_stack_high;
 }
-
-// Frames of 16 argument values in chunks that never move.
-class ValueStack {
- public:
-  RValue* Push() {
-    size_t chunk = top_ / kFramesPerChunk;
-    if (chunk == chunks_.size())
-      chunks_.push_back(std::make_unique<RValue[]>(kArgumentSlots * kFramesPerChunk));
-    RValue* frame = chunks_[chunk].get() + (top_ % kFramesPerChunk) * kArgumentSlots;
-    ++top_;
-    return frame;
-  }
-  // Returns the frame with its first used values (the others were never
-  // changed) back at the real 0.
-  void Pop(RValue* frame, int used) {
-    for (int i = 0; i < used; ++i) {
-      frame[i].kind = VALUE_REAL;
-      frame[i].val = 0.0;
-      if (!frame[i].str.empty()) frame[i].str.clear();
-    }
-    --top_;
-  }
-
- private:
-  std::vector<std::unique_ptr<RValue[]>> chunks_;
-  size_t top_ = 0;
-};
-
-ValueStack g_frames;  // constant-initialised: no guard on each call
 
 // The local slots of the runs in progress, in chunks that never move. A
 // run takes its slots on top and gives them back, cleared, when it ends.
@@ -153,27 +123,6 @@ LocalStack g_local_slots;
 int32_t LocalSlotOf(const CCode& code, int32_t ind) {
   auto at = std::find(code.i_locals.begin(), code.i_locals.end(), ind);
   return at == code.i_locals.end() ? -1 : static_cast<int32_t>(at - code.i_locals.begin());
-}
-
-inline void SetReal(RValue& v, double x) {
-  v.kind = VALUE_REAL;
-  v.val = x;
-}
-
-// Stores a real; a stale string in out is dropped, as in CopyValue.
-inline void StoreReal(RValue& out, double x) {
-  out.kind = VALUE_REAL;
-  out.val = x;
-  if (!out.str.empty()) out.str.clear();
-}
-
-// Copies a value; a real copies no string (a stale string in out is
-// dropped, so no unused text travels on).
-inline void CopyValue(RValue& out, const RValue& in) {
-  out.kind = in.kind;
-  out.val = in.val;
-  if (in.kind == VALUE_STRING) out.str = in.str;
-  else if (!out.str.empty()) out.str.clear();
 }
 
 inline int Fail(const RExecContext& ctx, int position, std::string_view message) {
@@ -581,32 +530,10 @@ int Interpreter::Missing(const RToken& node, const Target& target, int position,
     if (st != STATUS_OK) return st;
   }
   if (node.ind < FUNCTION_SCRIPT_BASE) {
-    SetReal(out, 0.0);
-    if (!out.str.empty()) out.str.clear();
-    if (node.routine == nullptr) return STATUS_OK;
-    try {
-      node.routine(out, ctx_.self, ctx_.other, n, args.values());
-    } catch (const ArithmeticError& e) {
-      // A handler should report its own faults; one that escapes is
-      // reported here and the code goes on, as after any builtin error.
-      Error_Show_Action(e.what(), false);
-      out = RValue();
-    }
-    return STATUS_OK;
+    args.Used(n);  // handlers write no value beyond their arguments
+    return Code_CallBuiltin(ctx_, node, out, args.values(), n);
   }
-  if (BudgetExhausted()) return Fail(ctx_, node.position, "Step budget exhausted.");
-  if (g_depth >= kMaxRunDepth || StackExhausted()) return Fail(ctx_, node.position, kRecursionMessage);
-  bool ok;
-  if (node.ind < FUNCTION_EXTENSION_BASE) {
-    ok = Code_CallScriptFrame(node.ind - FUNCTION_SCRIPT_BASE, ctx_.self, ctx_.other, out, true, args, n);
-    if (!ok && !CodeErrorState().flag) Fail(ctx_, node.position, "Trying to execute non-existing script.");
-  } else {
-    ok = Code_ExtensionCallHook != nullptr &&
-         Code_ExtensionCallHook(node.ind - FUNCTION_EXTENSION_BASE, ctx_.self, ctx_.other, n,
-                                args.values(), out);
-    if (!ok && !CodeErrorState().flag) Fail(ctx_, node.position, "Extension function call failed.");
-  }
-  return ok ? STATUS_OK : STATUS_ERROR;
+  return Code_CallCode(ctx_, node, out, args, n);
 }
 
 [[gnu::noinline]] int Interpreter::Assign(const RToken& node) {
@@ -981,8 +908,12 @@ struct RunDepth {
 
 }  // namespace
 
-ArgumentFrame::ArgumentFrame() : values_(g_frames.Push()), used_(kArgumentSlots) {}
-ArgumentFrame::~ArgumentFrame() { g_frames.Pop(values_, used_); }
+ArgumentStack g_ArgumentFrames;  // constant-initialised: no guard on each call
+
+void ArgumentStack::Grow() {
+  chunks_.push_back(std::make_unique<RValue[]>(kSlots * kFramesPerChunk));
+  capacity_ += kFramesPerChunk;
+}
 
 int Code_RunDepth() { return g_depth; }
 void Code_SetStepBudget(int64_t steps) { g_CodeStepBudget = steps; }
@@ -1056,6 +987,41 @@ bool Code_RunForValue(const CCode& code, CInstance* self, CInstance* other, RVal
   if (RunCode(code, self, other, result)) return true;
   result = RValue::String(u"ERROR");
   return false;
+}
+
+namespace {
+
+// The count check of strict argument counts; false with the error recorded.
+[[gnu::noinline]] bool CheckArgumentCount(const CCode& code, const std::string& name, int n) {
+  bool ok = code.i_ArgArray ? n >= code.i_Args : n == code.i_Args;
+  if (ok) return true;
+  std::string text = "Illegal argument count calling script \"" + name + "\".\r";
+  text += code.i_ArgArray ? "Script requires at least " : "Script requires ";
+  text += std::to_string(code.i_Args) + " arguments, " + std::to_string(n) + " have been supplied.";
+  CodeError_SetText(std::move(text));
+  return false;
+}
+
+[[gnu::noinline]] void ScriptFailed(const std::string& name, RValue& result) {
+  result = RValue::String(u"ERROR");
+  RCodeErrorState& error = CodeErrorState();
+  error.text = "In script " + name + ":\r" + error.text;
+}
+
+}  // namespace
+
+bool Code_CallScriptFrame(int s, CInstance* self, CInstance* other, RValue& result, bool check,
+                          ArgumentFrame& frame, int n) {
+  const std::string* name;
+  const CCode* code = Code_ScriptCode(s, &name);
+  if (code == nullptr) return false;
+  ArgumentScope scope(frame, n, name);
+  StoreReal(result, 0.0);
+  if (!RunCode(*code, self, other, result)) [[unlikely]] {
+    ScriptFailed(*name, result);
+    return false;
+  }
+  return !check || !CodeGame_StrictArguments() || CheckArgumentCount(*code, *name, n);
 }
 
 namespace {
@@ -1153,6 +1119,35 @@ void Code_PrepareTree(RToken& root, std::vector<int32_t>& locals) {
   MarkTree(root, locals);
   AttachFast(root, false);
   if (root.kind == NODE_BLOCK) root.fast.form = FastExpr::BuildProgram(root);
+}
+
+int Code_CallBuiltin(RExecContext& ctx, const RToken& call, RValue& out, RValue* args, int n) {
+  StoreReal(out, 0.0);
+  if (call.routine == nullptr) return STATUS_OK;
+  try {
+    call.routine(out, ctx.self, ctx.other, n, args);
+  } catch (const ArithmeticError& e) {
+    // A handler should report its own faults; one that escapes is
+    // reported here and the code goes on, as after any builtin error.
+    Error_Show_Action(e.what(), false);
+    out = RValue();
+  }
+  return STATUS_OK;
+}
+
+int Code_CallCode(RExecContext& ctx, const RToken& call, RValue& out, ArgumentFrame& args, int n) {
+  if (BudgetExhausted()) return Fail(ctx, call.position, "Step budget exhausted.");
+  if (g_depth >= kMaxRunDepth || StackExhausted()) return Fail(ctx, call.position, kRecursionMessage);
+  bool ok;
+  if (call.ind < FUNCTION_EXTENSION_BASE) {
+    ok = Code_CallScriptFrame(call.ind - FUNCTION_SCRIPT_BASE, ctx.self, ctx.other, out, true, args, n);
+    if (!ok && !CodeErrorState().flag) Fail(ctx, call.position, "Trying to execute non-existing script.");
+  } else {
+    ok = Code_ExtensionCallHook != nullptr &&
+         Code_ExtensionCallHook(call.ind - FUNCTION_EXTENSION_BASE, ctx.self, ctx.other, n, args.values(), out);
+    if (!ok && !CodeErrorState().flag) Fail(ctx, call.position, "Extension function call failed.");
+  }
+  return ok ? STATUS_OK : STATUS_ERROR;
 }
 
 int Code_ExecGeneric(RExecContext& ctx, const RToken& node) { return Interpreter(ctx).Statement(node); }

@@ -6,14 +6,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "code/builtin_variables.h"
 #include "code/code_tree.h"
 #include "common/value.h"
 
 class CInstance;
 class CVariableList;
 struct RVariable;
+
+// Stores a real; a stale string in out is dropped, so no unused text
+// travels on.
+inline void StoreReal(RValue& out, double x) {
+  out.kind = VALUE_REAL;
+  out.val = x;
+  if (!out.str.empty()) out.str.clear();
+}
+
+// Copies a value; a real copies no string (a stale one in out is dropped).
+inline void CopyValue(RValue& out, const RValue& in) {
+  out.kind = in.kind;
+  out.val = in.val;
+  if (in.kind == VALUE_STRING) out.str = in.str;
+  else if (!out.str.empty()) out.str.clear();
+}
 
 enum : int {
   STATUS_OK = 0,
@@ -61,12 +79,39 @@ int Code_RunDepth();
 // means unlimited (the default). For fuzzing and watchdogs.
 void Code_SetStepBudget(int64_t steps);
 
-// Sixteen argument values for one call, taken from a stack of frames (no
+// Frames of sixteen argument values in chunks that never move; every value
+// of a frame not in use is the real 0.
+class ArgumentStack {
+ public:
+  static constexpr int kSlots = 16;
+  RValue* Push() {
+    if (top_ == capacity_) [[unlikely]] Grow();
+    RValue* frame = chunks_[top_ / kFramesPerChunk].get() + (top_ % kFramesPerChunk) * kSlots;
+    ++top_;
+    return frame;
+  }
+  // Returns the frame with its first used values (the others were never
+  // changed) back at the real 0.
+  void Pop(RValue* frame, int used) {
+    for (int i = 0; i < used; ++i) StoreReal(frame[i], 0.0);
+    --top_;
+  }
+
+ private:
+  static constexpr size_t kFramesPerChunk = 64;
+  void Grow();
+  std::vector<std::unique_ptr<RValue[]>> chunks_;
+  size_t top_ = 0;
+  size_t capacity_ = 0;
+};
+extern ArgumentStack g_ArgumentFrames;
+
+// Sixteen argument values for one call, taken from the stack of frames (no
 // allocation per call); all are the real 0 when taken.
 class ArgumentFrame {
  public:
-  ArgumentFrame();
-  ~ArgumentFrame();
+  ArgumentFrame() : values_(g_ArgumentFrames.Push()), used_(ArgumentStack::kSlots) {}
+  ~ArgumentFrame() { g_ArgumentFrames.Pop(values_, used_); }
   ArgumentFrame(const ArgumentFrame&) = delete;
   ArgumentFrame& operator=(const ArgumentFrame&) = delete;
   RValue* values() { return values_; }
@@ -79,3 +124,48 @@ class ArgumentFrame {
   RValue* values_;
   int used_;
 };
+
+// Makes a caller's frame the argument slots while a call runs, with the
+// call's count and script name unless name is null (code run from text
+// keeps the caller's); all come back when it goes out of scope (also after
+// an exception). A frame written beyond its first n values is cleared whole
+// when it is given back.
+class ArgumentScope {
+ public:
+  ArgumentScope(ArgumentFrame& frame, int n, const std::string* name)
+      : frame_(frame),
+        slots_(g_Arguments.slot),
+        count_(g_Arguments.count),
+        name_(g_Arguments.script_name),
+        writes_(g_Arguments.writes) {
+    frame.Used(n);
+    g_Arguments.slot = frame.values();
+    if (name == nullptr) return;
+    g_Arguments.count = n;
+    g_Arguments.script_name = *name;
+  }
+  ~ArgumentScope() {
+    if (g_Arguments.writes != writes_) frame_.Used(ArgumentStack::kSlots);
+    g_Arguments.slot = slots_;
+    g_Arguments.count = count_;
+    g_Arguments.script_name = name_;
+  }
+  ArgumentScope(const ArgumentScope&) = delete;
+  ArgumentScope& operator=(const ArgumentScope&) = delete;
+
+ private:
+  ArgumentFrame& frame_;
+  RValue* slots_;
+  int count_;
+  std::string_view name_;
+  uint32_t writes_;
+};
+
+// Calls script s with its arguments in frame[0..n-1] (the other values the
+// real 0); the frame itself is the script's argument slots. R starts as the
+// real 0 and takes the script's return value ("ERROR" after a failure).
+// With check set and strict argument counts on, the count is checked after
+// the run. False when the script does not exist, its run fails or the
+// check fails; the error text is then recorded.
+bool Code_CallScriptFrame(int s, CInstance* self, CInstance* other, RValue& result, bool check,
+                          ArgumentFrame& frame, int n);

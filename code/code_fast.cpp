@@ -274,6 +274,64 @@ FastRoutine BinaryRoutine(int op, int left, int right) {
 }
 
 
+// --- other values ----------------------------------------------------------
+
+[[gnu::always_inline]] inline int Run(const FastValue* v, RExecContext& c, RValue& out) {
+  return v->run(*v, c, out);
+}
+
+int GenericValue(const FastValue& v, RExecContext& c, RValue& out) { return Code_EvalGeneric(c, *v.token, out); }
+
+// A pure node: its real, or what the generic path makes of it (a string,
+// a missing variable).
+int PureValue(const FastValue& v, RExecContext& c, RValue& out) {
+  FastReal x = v.real->run(*v.real, c);
+  if (!x.ok) return GenericValue(v, c, out);
+  StoreReal(out, x.x);
+  return STATUS_OK;
+}
+
+int ConstantValue(const FastValue& v, RExecContext&, RValue& out) {
+  CopyValue(out, v.token->value);
+  return STATUS_OK;
+}
+
+// Both operands are evaluated, left first, then combined.
+int BinaryValue(const FastValue& v, RExecContext& c, RValue& out) {
+  int st = Run(v.items[0], c, out);
+  if (st != STATUS_OK) return st;
+  RValue right;
+  st = Run(v.items[1], c, right);
+  if (st != STATUS_OK) return st;
+  const int op = v.token->ind;
+  if (out.kind == VALUE_REAL && right.kind == VALUE_REAL && Code_BinaryRealFast(op, out.val, right.val))
+    return STATUS_OK;
+  return Code_Binary(*c.code, v.token->items[1].position, op, out, right) ? STATUS_OK : STATUS_ERROR;
+}
+
+[[gnu::always_inline]] inline int Arguments(const FastValue& v, RExecContext& c, ArgumentFrame& args) {
+  for (int32_t i = 0; i < v.count; ++i) {
+    int st = Run(v.items[i], c, args[i]);
+    if (st != STATUS_OK) return st;
+  }
+  return STATUS_OK;
+}
+
+int BuiltinCall(const FastValue& v, RExecContext& c, RValue& out) {
+  ArgumentFrame args;
+  int st = Arguments(v, c, args);
+  if (st != STATUS_OK) return st;
+  args.Used(v.count);  // handlers write no value beyond their arguments
+  return Code_CallBuiltin(c, *v.token, out, args.values(), v.count);
+}
+
+int CodeCall(const FastValue& v, RExecContext& c, RValue& out) {
+  ArgumentFrame args;
+  int st = Arguments(v, c, args);
+  if (st != STATUS_OK) return st;
+  return Code_CallCode(c, *v.token, out, args, v.count);
+}
+
 // --- statements ----------------------------------------------------------
 
 inline int Generic(const FastStep& s, RExecContext& c) { return Code_ExecGeneric(c, *s.token); }
@@ -412,22 +470,16 @@ int Return(const FastStep& s, RExecContext& c) {
 }
 // return with any other value: evaluated straight into the run's result.
 int ReturnValue(const FastStep& s, RExecContext& c) {
-  int st = Code_EvalGeneric(c, s.token->items[0], *c.result);
+  int st = Run(s.any, c, *c.result);
   return st == STATUS_OK ? STATUS_EXIT : st;
 }
 
 // A call as a statement: its value goes to the run's result.
-int CallStatement(const FastStep& s, RExecContext& c) { return Code_EvalGeneric(c, *s.token, *c.result); }
+int CallStatement(const FastStep& s, RExecContext& c) { return Run(s.any, c, *c.result); }
 
 int Break(const FastStep&, RExecContext&) { return STATUS_BREAK; }
 int Continue(const FastStep&, RExecContext&) { return STATUS_CONTINUE; }
 int Nothing(const FastStep&, RExecContext&) { return STATUS_OK; }
-
-[[gnu::always_inline]] inline void StoreReal(RValue& out, double x) {
-  out.kind = VALUE_REAL;
-  out.val = x;
-  if (!out.str.empty()) out.str.clear();
-}
 
 // name = pure real.
 template <uint8_t Scope, int Value>
@@ -458,7 +510,7 @@ int UpdateVariable(const FastStep& s, RExecContext& c) {
 template <uint8_t Scope, bool Compound>
 int AssignValue(const FastStep& s, RExecContext& c) {
   RValue value;
-  int st = Code_EvalGeneric(c, s.token->items[1], value);
+  int st = Run(s.any, c, value);
   if (st != STATUS_OK) return st;
   if constexpr (!Compound) {
     RValue& slot = MakeVar<Scope>(s, c).simplevalue;
@@ -686,6 +738,34 @@ const FastNode* FastExpr::Compile(const RToken& node) {
   }
 }
 
+const FastValue* FastExpr::CompileValue(const RToken& node) {
+  FastValue& v = values_.emplace_back();
+  v.token = &node;
+  v.run = GenericValue;
+  if (node.pure) {
+    if (node.kind == NODE_CONSTANT) {
+      v.run = ConstantValue;
+    } else {
+      v.real = Compile(node);
+      v.run = PureValue;
+    }
+    return &v;
+  }
+  std::vector<const FastValue*> items;
+  if (node.kind == NODE_CALL) {
+    for (const RToken& argument : node.items) items.push_back(CompileValue(argument));
+    v.run = node.ind < FUNCTION_SCRIPT_BASE ? BuiltinCall : CodeCall;
+  } else if (node.kind == NODE_BINARY) {
+    items = {CompileValue(node.items[0]), CompileValue(node.items[1])};
+    v.run = BinaryValue;
+  } else {
+    return &v;
+  }
+  v.count = static_cast<int32_t>(items.size());
+  v.items = value_lists_.emplace_back(std::move(items)).data();
+  return &v;
+}
+
 std::shared_ptr<const FastExpr> FastExpr::BuildProgram(const RToken& root) {
   auto expr = std::make_shared<FastExpr>();
   expr->program_ = expr->CompileStep(root);
@@ -753,13 +833,17 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
     case NODE_EXIT: s.run = Exit; break;
     case NODE_RETURN:
       if (!items[0].pure) {
+        s.any = CompileValue(items[0]);
         s.run = ReturnValue;
         break;
       }
       s.value = Compile(items[0]);
       s.run = Return;
       break;
-    case NODE_CALL: s.run = CallStatement; break;
+    case NODE_CALL:
+      s.any = CompileValue(node);
+      s.run = CallStatement;
+      break;
     case NODE_BREAK: s.run = Break; break;
     case NODE_CONTINUE: s.run = Continue; break;
     case NODE_VAR: s.run = Nothing; break;
@@ -779,6 +863,7 @@ void FastExpr::CompileAssign(const RToken& node, FastStep& s) {
   if (!expression.pure) {
     if (variable.leaf != LEAF_VARIABLE) return;
     s.op = node.ind == 101 ? 0 : AssignOperator(node.ind);
+    s.any = CompileValue(expression);
     s.run = AssignValueRoutine(variable.scope, node.ind != 101);
     return;
   }

@@ -41,6 +41,22 @@ struct FastNode {
   double CInstance::*field = nullptr;  // builtin real field of self
 };
 
+// Any other expression (calls, strings, operators over them) with the
+// routine for its shape: pure parts through their compiled form, calls
+// with their arguments evaluated in place, the rest on the interpreter.
+// Evaluated once, in the interpreter's order, with its errors; the status
+// is the interpreter's.
+struct FastValue;
+using ValueRoutine = int (*)(const FastValue& node, RExecContext& ctx, RValue& out);
+
+struct FastValue {
+  ValueRoutine run = nullptr;
+  const RToken* token = nullptr;
+  const FastNode* real = nullptr;            // the compiled form of a pure node
+  const FastValue* const* items = nullptr;  // operands, or call arguments
+  int32_t count = 0;
+};
+
 // A statement with the routine for its shape: blocks, loops and ifs whose
 // conditions are pure, assignments of pure reals to user variables and
 // array elements. Any other statement (or one whose fast evaluation fails)
@@ -55,6 +71,7 @@ struct FastStep {
   const FastNode* value = nullptr;   // assigned value, or condition
   const FastNode* index_a = nullptr;
   const FastNode* index_b = nullptr;
+  const FastValue* any = nullptr;    // a value that is not pure
   const FastStep* const* items = nullptr;  // block items; loop parts
   int32_t count = 0;
   int32_t op = 0;  // the operator of a compound assignment
@@ -83,10 +100,13 @@ class FastExpr {
   const FastNode* Compile(const RToken& node);
   const FastStep* CompileStep(const RToken& node);
   const FastStep* const* Children(std::initializer_list<const RToken*> tokens);
+  const FastValue* CompileValue(const RToken& node);
   void CompileAssign(const RToken& node, FastStep& s);
   std::deque<FastNode> nodes_;  // addresses stay put as nodes are added
   std::deque<FastStep> steps_;
+  std::deque<FastValue> values_;
   std::deque<std::vector<const FastStep*>> lists_;
+  std::deque<std::vector<const FastValue*>> value_lists_;
   const FastNode* root_ = nullptr;
   const FastStep* program_ = nullptr;
 };
@@ -101,6 +121,10 @@ int Code_EvalGeneric(RExecContext& ctx, const RToken& node, RValue& out);
 int Code_CompleteGeneric(RExecContext& ctx, const RToken& assignment, RValue& value);
 // A loop or if condition on the generic path (reports a non-real).
 int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* message, bool& truth);
+// A builtin call with its n arguments evaluated into args.
+int Code_CallBuiltin(RExecContext& ctx, const RToken& call, RValue& out, RValue* args, int n);
+// A script or extension call with its n arguments evaluated into the frame.
+int Code_CallCode(RExecContext& ctx, const RToken& call, RValue& out, ArgumentFrame& args, int n);
 // Loop iterations and calls left (Code_SetStepBudget); negative: unlimited.
 extern int64_t g_CodeStepBudget;
 // Counts a loop iteration; true when the step budget is spent (reported).

@@ -43,56 +43,9 @@ bool CompileScript(int index) {
   return true;
 }
 
-// Makes a caller's frame the argument slots while a call runs, with the
-// call's count and script name unless name is null (code run from text
-// keeps the caller's); all come back when it goes out of scope (also after
-// an exception). A frame written beyond its first n values is cleared whole
-// when it is given back.
-class ArgumentScope {
- public:
-  ArgumentScope(ArgumentFrame& frame, int n, const std::string* name)
-      : frame_(frame),
-        slots_(g_Arguments.slot),
-        count_(g_Arguments.count),
-        name_(g_Arguments.script_name),
-        writes_(g_Arguments.writes) {
-    frame.Used(n);
-    g_Arguments.slot = frame.values();
-    if (name == nullptr) return;
-    g_Arguments.count = n;
-    g_Arguments.script_name = *name;
-  }
-  ~ArgumentScope() {
-    if (g_Arguments.writes != writes_) frame_.Used(kArgumentSlots);
-    g_Arguments.slot = slots_;
-    g_Arguments.count = count_;
-    g_Arguments.script_name = name_;
-  }
-  ArgumentScope(const ArgumentScope&) = delete;
-  ArgumentScope& operator=(const ArgumentScope&) = delete;
-
- private:
-  ArgumentFrame& frame_;
-  RValue* slots_;
-  int count_;
-  std::string_view name_;
-  uint32_t writes_;
-};
-
 // A new frame holding args[0..n-1].
 void FillFrame(ArgumentFrame& frame, const RValue* args, int n) {
   for (int i = 0; i < n; ++i) frame[i] = args[i];
-}
-
-// The count check of strict argument counts; false with the error recorded.
-bool CheckArgumentCount(const CCode& code, const std::string& name, int n) {
-  bool ok = code.i_ArgArray ? n >= code.i_Args : n == code.i_Args;
-  if (ok) return true;
-  std::string text = "Illegal argument count calling script \"" + name + "\".\r";
-  text += code.i_ArgArray ? "Script requires at least " : "Script requires ";
-  text += std::to_string(code.i_Args) + " arguments, " + std::to_string(n) + " have been supplied.";
-  CodeError_SetText(std::move(text));
-  return false;
 }
 
 // Compiles text as a program and runs it as an action with the extra
@@ -187,30 +140,14 @@ bool Code_CompileScripts() {
 
 void Code_ClearScripts() { g_scripts.clear(); }
 
-const CCode* Code_ScriptCode(int index) {
+const CCode* Code_ScriptCode(int index, const std::string** name) {
   if (!CodeGame_ScriptExists(index)) return nullptr;
   size_t i = static_cast<size_t>(index);
-  if (i < g_scripts.size() && g_scripts[i] != nullptr && g_scripts[i]->code != nullptr)
-    return g_scripts[i]->code.get();
-  if (!CompileScript(index)) return nullptr;
-  return g_scripts[i]->code.get();
-}
-
-bool Code_CallScriptFrame(int s, CInstance* self, CInstance* other, RValue& result, bool check,
-                          ArgumentFrame& frame, int n) {
-  const CCode* code = Code_ScriptCode(s);
-  if (code == nullptr) return false;
-  const std::string& name = g_scripts[static_cast<size_t>(s)]->name;
-  ArgumentScope scope(frame, n, &name);
-  result.kind = VALUE_REAL;
-  result.val = 0.0;
-  if (!result.str.empty()) result.str.clear();
-  if (!Code_RunForValue(*code, self, other, result)) {
-    RCodeErrorState& error = CodeErrorState();
-    error.text = "In script " + name + ":\r" + error.text;
-    return false;
+  if (i >= g_scripts.size() || g_scripts[i] == nullptr || g_scripts[i]->code == nullptr) {
+    if (!CompileScript(index)) return nullptr;
   }
-  return !check || !CodeGame_StrictArguments() || CheckArgumentCount(*code, name, n);
+  *name = &g_scripts[i]->name;
+  return g_scripts[i]->code.get();
 }
 
 bool Code_CallScript(int s, CInstance* self, CInstance* other, RValue& result, bool check,

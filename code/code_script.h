@@ -4,6 +4,8 @@
 // script index (execute_string, execute_file, script_execute).
 #pragma once
 
+#include <string>
+
 #include "code/code_exec.h"
 #include "code/code_tree.h"
 #include "common/value.h"
@@ -15,9 +17,10 @@ class CInstance;
 bool Code_CompileScripts();
 // Forgets every compiled script (a new game is loaded, tests).
 void Code_ClearScripts();
-// The compiled code of a script, compiling it on first use; null when the
-// script does not exist or does not compile (the error is then recorded).
-const CCode* Code_ScriptCode(int index);
+// The compiled code of a script, compiling it on first use, with its name
+// (UTF-8, stays valid while the script table lives); null when the script
+// does not exist or does not compile (the error is then recorded).
+const CCode* Code_ScriptCode(int index, const std::string** name);
 
 // Calls script s with arguments args[0..n-1]. R starts as the real 0 and
 // takes the script's return value ("ERROR" after a failure). With check set
@@ -26,10 +29,5 @@ const CCode* Code_ScriptCode(int index);
 // error text is then recorded.
 bool Code_CallScript(int s, CInstance* self, CInstance* other, RValue& result, bool check,
                      const RValue* args, int n);
-// As Code_CallScript with the arguments in frame[0..n-1] (the other values
-// the real 0); the frame itself is the script's argument slots.
-bool Code_CallScriptFrame(int s, CInstance* self, CInstance* other, RValue& result, bool check,
-                          ArgumentFrame& frame, int n);
-
 // Enters execute_string, execute_file and script_execute.
 void Code_RegisterScriptFunctions();

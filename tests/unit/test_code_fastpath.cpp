@@ -236,6 +236,31 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
   for (const FastCase& c : cases) EXPECT_EQ(RunBoth(c.text), c.expected) << c.text;
 }
 
+TEST_F(CodeCompiledFormTest, CallsAndOtherValuesMatchTheGenericPaths) {
+  AddScript("twice", "return argument0 * 2");
+  AddScript("bang", "return argument0 + '!'");
+  AddScript("count", "u += 1");
+  const FastCase cases[] = {
+      // Operators over calls and strings, left operand first.
+      {"u = 'a' + string_upper('b') + string(1 + 2)", " u=aB3"},
+      {"u = 2 * abs(-3) - sqrt(16) + twice(twice(1))", " u=6"},
+      {"u = string_length('ab') * 'x' + string(true)", " u=xx1"},
+      {"u = string_length('ab') - 'x'", "error: Wrong type of arguments to -."},
+      {"u = bang('a') + bang(twice(1))", "error: Wrong type of arguments to +."},
+      {"u = 0; u = twice(u + 1) + count() + count()", " u=2"},
+      // Errors in arguments end the call before it runs.
+      {"u = 0; u = abs(v) + count()", "error: Unknown variable v u=0"},
+      {"u = 0; z = 0; u = count() + abs(1 / z)", "error: Division by 0. u=1"},
+      {"u = 1; u += twice('a')", "error: Wrong type of arguments to *. u=1"},
+      // Calls as statements and returned values.
+      {"u = 0; count(); twice(4); count(); exit", " u=2"},
+      {"u = string_copy(string_upper('hello'), 2, 3) + string(twice(2)); return twice(u)",
+       "error: Wrong type of arguments to *. u=ELL4"},
+  };
+  for (const FastCase& c : cases) EXPECT_EQ(RunBoth(c.text), c.expected) << c.text;
+  EXPECT_EQ(RunBoth("u = 0; while (1) u += twice(1);", 5), "error: Step budget exhausted. u=4");
+}
+
 TEST_F(CodeCompiledFormTest, LoopsSpendTheStepBudget) {
   EXPECT_EQ(RunBoth("u = 0; while (1) u += 1;", 5), "error: Step budget exhausted. u=5");
   EXPECT_EQ(RunBoth("for (u = 0; 1; u += 1) {}", 3), "error: Step budget exhausted. u=3");
