@@ -910,9 +910,12 @@ struct RunDepth {
 
 ArgumentStack g_ArgumentFrames;  // constant-initialised: no guard on each call
 
-void ArgumentStack::Grow() {
-  chunks_.push_back(std::make_unique<RValue[]>(kSlots * kFramesPerChunk));
-  capacity_ += kFramesPerChunk;
+void ArgumentStack::Enter(size_t chunk, bool full) {
+  if (chunk == chunks_.size()) chunks_.push_back(std::make_unique<RValue[]>(kSlots * kFramesPerChunk));
+  chunk_ = chunk;
+  begin_ = chunks_[chunk].get();
+  end_ = begin_ + kSlots * kFramesPerChunk;
+  next_ = full ? end_ : begin_;
 }
 
 int Code_RunDepth() { return g_depth; }
@@ -920,6 +923,9 @@ void Code_SetStepBudget(int64_t steps) { g_CodeStepBudget = steps; }
 
 namespace {
 
+// Checked: the caller has just made sure the run is neither too deep nor
+// out of stack.
+template <bool Checked = false>
 [[gnu::always_inline]] inline bool RunCode(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
   CodeError_Clear();
   if (!code.i_compiled) {
@@ -935,7 +941,7 @@ namespace {
     return false;
   }
   RunDepth depth;
-  if (g_depth > kMaxRunDepth || StackExhausted()) {
+  if (!Checked && (g_depth > kMaxRunDepth || StackExhausted())) {
     CodeError(code, 0, kRecursionMessage);
     return false;
   }
@@ -952,8 +958,11 @@ namespace {
       if (count != 0) g_local_slots.Pop(mark, ctx.local_slots, count);
       if (ctx.locals != nullptr) [[unlikely]] delete ctx.locals;
     }
-  } guard{ctx, code.i_locals.size(), g_local_slots.Top()};
-  if (guard.count != 0) ctx.local_slots = g_local_slots.Push(guard.count);
+  } guard{ctx, code.i_locals.size(), {}};
+  if (guard.count != 0) {
+    guard.mark = g_local_slots.Top();
+    ctx.local_slots = g_local_slots.Push(guard.count);
+  }
   Interpreter interpreter(ctx);
   const RToken& root = code.i_token;
   int st;
@@ -1010,18 +1019,30 @@ namespace {
 
 }  // namespace
 
-bool Code_CallScriptFrame(int s, CInstance* self, CInstance* other, RValue& result, bool check,
-                          ArgumentFrame& frame, int n) {
+namespace {
+
+// The script call: arguments in place, result reset, run, failure text
+// prefixed, strict count checked.
+template <bool Checked = false>
+[[gnu::always_inline]] inline bool CallScript(int s, CInstance* self, CInstance* other, RValue& result, bool check,
+                                              ArgumentFrame& frame, int n) {
   const std::string* name;
   const CCode* code = Code_ScriptCode(s, &name);
   if (code == nullptr) return false;
   ArgumentScope scope(frame, n, name);
   StoreReal(result, 0.0);
-  if (!RunCode(*code, self, other, result)) [[unlikely]] {
+  if (!RunCode<Checked>(*code, self, other, result)) [[unlikely]] {
     ScriptFailed(*name, result);
     return false;
   }
   return !check || !CodeGame_StrictArguments() || CheckArgumentCount(*code, *name, n);
+}
+
+}  // namespace
+
+bool Code_CallScriptFrame(int s, CInstance* self, CInstance* other, RValue& result, bool check,
+                          ArgumentFrame& frame, int n) {
+  return CallScript(s, self, other, result, check, frame, n);
 }
 
 namespace {
@@ -1140,7 +1161,7 @@ int Code_CallCode(RExecContext& ctx, const RToken& call, RValue& out, ArgumentFr
   if (g_depth >= kMaxRunDepth || StackExhausted()) return Fail(ctx, call.position, kRecursionMessage);
   bool ok;
   if (call.ind < FUNCTION_EXTENSION_BASE) {
-    ok = Code_CallScriptFrame(call.ind - FUNCTION_SCRIPT_BASE, ctx.self, ctx.other, out, true, args, n);
+    ok = CallScript<true>(call.ind - FUNCTION_SCRIPT_BASE, ctx.self, ctx.other, out, true, args, n);
     if (!ok && !CodeErrorState().flag) Fail(ctx, call.position, "Trying to execute non-existing script.");
   } else {
     ok = Code_ExtensionCallHook != nullptr &&

@@ -85,24 +85,29 @@ class ArgumentStack {
  public:
   static constexpr int kSlots = 16;
   RValue* Push() {
-    if (top_ == capacity_) [[unlikely]] Grow();
-    RValue* frame = chunks_[top_ / kFramesPerChunk].get() + (top_ % kFramesPerChunk) * kSlots;
-    ++top_;
+    if (next_ == end_) [[unlikely]] Enter(chunk_ + 1);
+    RValue* frame = next_;
+    next_ += kSlots;
     return frame;
   }
   // Returns the frame with its first used values (the others were never
   // changed) back at the real 0.
   void Pop(RValue* frame, int used) {
     for (int i = 0; i < used; ++i) StoreReal(frame[i], 0.0);
-    --top_;
+    next_ = frame;
+    if (frame == begin_ && chunk_ > 0) [[unlikely]] Enter(chunk_ - 1, true);
   }
 
  private:
   static constexpr size_t kFramesPerChunk = 64;
-  void Grow();
+  // Makes chunk the current one (allocated when new), at its start, or
+  // past its last frame when full.
+  void Enter(size_t chunk, bool full = false);
   std::vector<std::unique_ptr<RValue[]>> chunks_;
-  size_t top_ = 0;
-  size_t capacity_ = 0;
+  size_t chunk_ = SIZE_MAX;  // the current chunk; none yet
+  RValue* begin_ = nullptr;  // its first frame
+  RValue* next_ = nullptr;   // its next free frame
+  RValue* end_ = nullptr;    // past its last frame
 };
 extern ArgumentStack g_ArgumentFrames;
 

@@ -4,6 +4,8 @@
 // 0 .. 31999, operators must take Code_BinaryRealFast's path.
 #include "code/code_fast.h"
 
+#include <algorithm>
+
 #include "code/builtin_variables.h"
 #include "code/code_operator.h"
 #include "code/code_variable.h"
@@ -332,6 +334,23 @@ int CodeCall(const FastValue& v, RExecContext& c, RValue& out) {
   return Code_CallCode(c, *v.token, out, args, v.count);
 }
 
+// A script call whose arguments are all pure: their compiled forms are run
+// straight from here.
+int CodeCallPure(const FastValue& v, RExecContext& c, RValue& out) {
+  ArgumentFrame args;
+  for (int32_t i = 0; i < v.count; ++i) {
+    const FastNode& argument = *v.items[i]->real;
+    FastReal x = argument.run(argument, c);
+    if (x.ok) [[likely]] {
+      StoreReal(args[i], x.x);
+      continue;
+    }
+    int st = GenericValue(*v.items[i], c, args[i]);
+    if (st != STATUS_OK) return st;
+  }
+  return Code_CallCode(c, *v.token, out, args, v.count);
+}
+
 // --- statements ----------------------------------------------------------
 
 inline int Generic(const FastStep& s, RExecContext& c) { return Code_ExecGeneric(c, *s.token); }
@@ -395,25 +414,40 @@ int For(const FastStep& s, RExecContext& c) {
   }
 }
 
-// A for loop whose condition and step have the routines Cond and Step,
-// called directly (so they inline) instead of through their nodes.
-template <FastRoutine Cond, StepRoutine Step>
-[[gnu::flatten]] int ForFused(const FastStep& s, RExecContext& c) {
+// A counted for loop: a local compared with a constant or a local (Bound),
+// stepped by a constant. The slots are found once (they stay put for the
+// run); each iteration reads them afresh, as the body may change them, and
+// anything but existing reals takes the generic path.
+template <int CondOp, int Bound, int StepOp>
+[[gnu::flatten]] int ForCounted(const FastStep& s, RExecContext& c) {
   int st = Run(s.items[0], c);
   if (st != STATUS_OK) return st;
+  const FastNode& cond = *s.value;
+  const RVariable& counter = c.local_slots[cond.a->local];
+  const RVariable& limit = c.local_slots[cond.b->local];  // Bound == OPERAND_LOCAL
+  const double constant = cond.b->constant;
+  const FastStep& step = *s.items[1];
+  RVariable& stepped = c.local_slots[step.local];
+  const double delta = step.value->constant;
+  const FastStep& body = *s.items[2];
   for (;;) {
     bool truth;
-    FastReal v = Cond(*s.value, c);
-    if (v.ok) [[likely]] {
-      truth = IsTrue(v.x);
+    if (counter.ind != 0 && counter.simplevalue.kind == VALUE_REAL &&
+        (Bound == OPERAND_CONSTANT || (limit.ind != 0 && limit.simplevalue.kind == VALUE_REAL))) [[likely]] {
+      double l = counter.simplevalue.val;
+      Code_BinaryRealFast(CondOp, l, Bound == OPERAND_CONSTANT ? constant : limit.simplevalue.val);
+      truth = IsTrue(l);
     } else {
       st = Code_ConditionGeneric(c, s.token->items[1], "Expression expected", truth);
       if (st != STATUS_OK) return st;
     }
     if (!truth) return STATUS_OK;
     if (Code_LoopBudgetSpent(c, *s.token)) return STATUS_ERROR;
-    if (LoopStops(Run(s.items[2], c), st)) return st;
-    st = Step(*s.items[1], c);
+    if (LoopStops(Run(&body, c), st)) return st;
+    if (stepped.ind != 0 && stepped.simplevalue.kind == VALUE_REAL &&
+        Code_BinaryRealFast(StepOp, stepped.simplevalue.val, delta)) [[likely]]
+      continue;
+    st = Generic(step, c);
     if (st != STATUS_OK) return st;
   }
 }
@@ -653,33 +687,31 @@ StepRoutine AssignElementRoutine(uint8_t scope, bool two, int index) {
   }
 }
 
-// The fused loops: a local compared with a constant or a local, counted
+// The counted loops: a local compared with a constant or a local, counted
 // up or down by a constant.
-template <FastRoutine Cond>
-StepRoutine ForFusedStep(StepRoutine step) {
-  if (step == UpdateVariable<SCOPE_LOCAL, 210, OPERAND_CONSTANT>)
-    return ForFused<Cond, UpdateVariable<SCOPE_LOCAL, 210, OPERAND_CONSTANT>>;
-  if (step == UpdateVariable<SCOPE_LOCAL, 211, OPERAND_CONSTANT>)
-    return ForFused<Cond, UpdateVariable<SCOPE_LOCAL, 211, OPERAND_CONSTANT>>;
+template <int CondOp, int Bound>
+StepRoutine ForCountedRoutine(StepRoutine step) {
+  if (step == UpdateVariable<SCOPE_LOCAL, 210, OPERAND_CONSTANT>) return ForCounted<CondOp, Bound, 210>;
+  if (step == UpdateVariable<SCOPE_LOCAL, 211, OPERAND_CONSTANT>) return ForCounted<CondOp, Bound, 211>;
   return nullptr;
 }
 
 template <int Op>
-StepRoutine ForFusedRoutine(FastRoutine condition, StepRoutine step) {
+StepRoutine ForCountedRoutine(FastRoutine condition, StepRoutine step) {
   if (condition == Binary<Op, OPERAND_LOCAL, OPERAND_CONSTANT>)
-    return ForFusedStep<Binary<Op, OPERAND_LOCAL, OPERAND_CONSTANT>>(step);
-  if (condition == Binary<Op, OPERAND_LOCAL, OPERAND_LOCAL>)
-    return ForFusedStep<Binary<Op, OPERAND_LOCAL, OPERAND_LOCAL>>(step);
+    return ForCountedRoutine<Op, OPERAND_CONSTANT>(step);
+  if (condition == Binary<Op, OPERAND_LOCAL, OPERAND_LOCAL>) return ForCountedRoutine<Op, OPERAND_LOCAL>(step);
   return nullptr;
 }
 
-// The fused routine of a for loop with these condition and step routines,
-// or null.
-StepRoutine ForFusedRoutine(FastRoutine condition, StepRoutine step) {
-  for (StepRoutine fused : {ForFusedRoutine<204>(condition, step), ForFusedRoutine<205>(condition, step),
-                            ForFusedRoutine<206>(condition, step), ForFusedRoutine<207>(condition, step),
-                            ForFusedRoutine<208>(condition, step), ForFusedRoutine<209>(condition, step)})
-    if (fused != nullptr) return fused;
+// The counted routine of a for loop with these condition and step
+// routines, or null.
+StepRoutine ForCountedRoutine(FastRoutine condition, StepRoutine step) {
+  for (StepRoutine counted :
+       {ForCountedRoutine<204>(condition, step), ForCountedRoutine<205>(condition, step),
+        ForCountedRoutine<206>(condition, step), ForCountedRoutine<207>(condition, step),
+        ForCountedRoutine<208>(condition, step), ForCountedRoutine<209>(condition, step)})
+    if (counted != nullptr) return counted;
   return nullptr;
 }
 
@@ -755,6 +787,8 @@ const FastValue* FastExpr::CompileValue(const RToken& node) {
   if (node.kind == NODE_CALL) {
     for (const RToken& argument : node.items) items.push_back(CompileValue(argument));
     v.run = node.ind < FUNCTION_SCRIPT_BASE ? BuiltinCall : CodeCall;
+    bool pure = std::all_of(items.begin(), items.end(), [](const FastValue* a) { return a->real != nullptr; });
+    if (v.run == CodeCall && pure) v.run = CodeCallPure;
   } else if (node.kind == NODE_BINARY) {
     items = {CompileValue(node.items[0]), CompileValue(node.items[1])};
     v.run = BinaryValue;
@@ -810,8 +844,8 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
     case NODE_FOR: {
       s.value = pure(items[1]);
       s.items = Children({&items[0], &items[2], &items[3]});
-      StepRoutine fused = s.value != nullptr ? ForFusedRoutine(s.value->run, s.items[1]->run) : nullptr;
-      s.run = fused != nullptr ? fused : For;
+      StepRoutine counted = s.value != nullptr ? ForCountedRoutine(s.value->run, s.items[1]->run) : nullptr;
+      s.run = counted != nullptr ? counted : For;
       break;
     }
     case NODE_WHILE:

@@ -16,26 +16,21 @@
 #include "code/code_game.h"
 #include "common/support_file.h"
 
+std::vector<std::unique_ptr<RCompiledScript>> g_CompiledScripts;
+
 namespace {
 
 constexpr int kArgumentSlots = 16;
 
-struct CompiledScript {
-  std::unique_ptr<CCode> code;
-  std::string name;  // UTF-8, for the running script name and messages
-};
-
-// Entries never move, so a running script's name stays valid.
-std::vector<std::unique_ptr<CompiledScript>> g_scripts;
 
 // Compiles script index into the table; false (error recorded) on failure.
 bool CompileScript(int index) {
   const VString* text = CodeGame_ScriptText(index);
   if (text == nullptr) return false;
-  if (static_cast<size_t>(index) >= g_scripts.size()) g_scripts.resize(static_cast<size_t>(index) + 1);
-  auto& slot = g_scripts[static_cast<size_t>(index)];
-  if (slot == nullptr) slot = std::make_unique<CompiledScript>();
-  CompiledScript& entry = *slot;
+  if (static_cast<size_t>(index) >= g_CompiledScripts.size()) g_CompiledScripts.resize(static_cast<size_t>(index) + 1);
+  auto& slot = g_CompiledScripts[static_cast<size_t>(index)];
+  if (slot == nullptr) slot = std::make_unique<RCompiledScript>();
+  RCompiledScript& entry = *slot;
   entry.name = ToUtf8(CodeGame_ScriptName(index));
   auto code = std::make_unique<CCode>(*text, false);
   if (!code->Compile()) return false;
@@ -124,7 +119,7 @@ void F_ScriptExecute(RValue& result, CInstance* self, CInstance* other, int argc
 }  // namespace
 
 bool Code_CompileScripts() {
-  g_scripts.clear();
+  g_CompiledScripts.clear();
   for (int i = 0; i < CodeGame_ScriptCount(); ++i) {
     if (!CodeGame_ScriptExists(i)) continue;
     if (!CompileScript(i)) {
@@ -138,16 +133,16 @@ bool Code_CompileScripts() {
   return true;
 }
 
-void Code_ClearScripts() { g_scripts.clear(); }
+void Code_ClearScripts() { g_CompiledScripts.clear(); }
 
-const CCode* Code_ScriptCode(int index, const std::string** name) {
+const CCode* Code_CompileScriptCode(int index, const std::string** name) {
   if (!CodeGame_ScriptExists(index)) return nullptr;
   size_t i = static_cast<size_t>(index);
-  if (i >= g_scripts.size() || g_scripts[i] == nullptr || g_scripts[i]->code == nullptr) {
+  if (i >= g_CompiledScripts.size() || g_CompiledScripts[i] == nullptr || g_CompiledScripts[i]->code == nullptr) {
     if (!CompileScript(index)) return nullptr;
   }
-  *name = &g_scripts[i]->name;
-  return g_scripts[i]->code.get();
+  *name = &g_CompiledScripts[i]->name;
+  return g_CompiledScripts[i]->code.get();
 }
 
 bool Code_CallScript(int s, CInstance* self, CInstance* other, RValue& result, bool check,

@@ -4,9 +4,12 @@
 // script index (execute_string, execute_file, script_execute).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "code/code_exec.h"
+#include "code/code_game.h"
 #include "code/code_tree.h"
 #include "common/value.h"
 
@@ -17,10 +20,30 @@ class CInstance;
 bool Code_CompileScripts();
 // Forgets every compiled script (a new game is loaded, tests).
 void Code_ClearScripts();
-// The compiled code of a script, compiling it on first use, with its name
-// (UTF-8, stays valid while the script table lives); null when the script
-// does not exist or does not compile (the error is then recorded).
-const CCode* Code_ScriptCode(int index, const std::string** name);
+// The compiled scripts by script index (null: not compiled yet). Entries
+// never move, so a running script's name stays valid.
+struct RCompiledScript {
+  std::unique_ptr<CCode> code;
+  std::string name;  // UTF-8, for the running script name and messages
+};
+extern std::vector<std::unique_ptr<RCompiledScript>> g_CompiledScripts;
+
+// Code_ScriptCode for a script not compiled yet.
+const CCode* Code_CompileScriptCode(int index, const std::string** name);
+// The compiled code of a script, compiling it on first use, with its name;
+// null when the script does not exist or does not compile (the error is
+// then recorded).
+inline const CCode* Code_ScriptCode(int index, const std::string** name) {
+  const auto i = static_cast<size_t>(index);
+  if (i < g_CompiledScripts.size()) [[likely]] {
+    const RCompiledScript* entry = g_CompiledScripts[i].get();
+    if (entry != nullptr && entry->code != nullptr && CodeGame_ScriptExists(index)) [[likely]] {
+      *name = &entry->name;
+      return entry->code.get();
+    }
+  }
+  return Code_CompileScriptCode(index, name);
+}
 
 // Calls script s with arguments args[0..n-1]. R starts as the real 0 and
 // takes the script's return value ("ERROR" after a failure). With check set
