@@ -151,6 +151,10 @@ FastReal ModWhole(const FastNode& n, RExecContext& c) {
   FastReal l = Operand<Left>(*n.a, c);
   if (!l.ok) return kNoReal;
   const double x = l.x;
+  // A zero remainder comes out +0 from the subtractions below except for
+  // x = -0, which the test of x keeps out (the branch stays off the chain
+  // of dependent operations).
+  if (x == 0) return {0.0, true};
   if (std::fabs(x) < 0x1p52 && static_cast<double>(static_cast<int64_t>(x)) == x) [[likely]] {
     const double d = std::fabs(n.b->constant);
     const double q = static_cast<double>(static_cast<int64_t>(x * n.constant));
@@ -162,7 +166,7 @@ FastReal ModWhole(const FastNode& n, RExecContext& c) {
       if (rem > 0) rem -= d;
       else if (rem <= -d) rem += d;
     }
-    return {rem + 0.0, true};
+    return {rem, true};
   }
   return Apply(215, l, {n.b->constant, true});
 }

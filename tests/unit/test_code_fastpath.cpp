@@ -215,6 +215,8 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
       {"var a; a = 4503599627370495; u = a mod 7 + (-a) mod 7 + (a - 1) mod 4503599627370494", " u=0"},
       {"var a, b; a = 17; b = 2.5; u = a mod -5 + (-a) mod 5 + b mod 2 + (a * a) mod 1", " u=0.50"},
       {"var a; a = 9007199254740991; u = a mod 1000007 - 9007199254740991 mod 1000007", " u=0"},
+      // The sign of a zero remainder shows in arctan2: +0 for -0 mod 7.
+      {"var z; z = 0; z = -z; u = round(arctan2(z mod 7, -1)) * 10 + round(arctan2(z, -1))", " u=27"},
       {"var i, s; s = 1; for (i = 0; i < 3000; i += 1) s = (s * 7919 - i * 104729) mod 999983; u = s",
        " u=-119038"},
       // Values from calls and other impure expressions stored or combined.
