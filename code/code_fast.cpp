@@ -5,6 +5,7 @@
 #include "code/code_fast.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "code/builtin_variables.h"
 #include "code/code_operator.h"
@@ -113,6 +114,14 @@ template <int Kind = 0>
 [[gnu::always_inline]] inline bool Index(const FastNode& n, RExecContext& c, int64_t& out) {
   FastReal index = Operand<Kind>(n, c);
   if (!index.ok) return false;
+  // Adding 2^52 rounds x to a whole number, halves to even, as the last
+  // place of the sum is 1: the sum's bits less those of 2^52 are the index
+  // for every x in 0 .. 31999.5. Anything else takes the general rounding.
+  const int64_t whole = std::bit_cast<int64_t>(index.x + 0x1p52) - std::bit_cast<int64_t>(0x1p52);
+  if (static_cast<uint64_t>(whole) < static_cast<uint64_t>(kArrayRowSize)) [[likely]] {
+    out = whole;
+    return true;
+  }
   out = SaturatingRound(index.x);
   return out >= 0 && out < kArrayRowSize;
 }

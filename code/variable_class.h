@@ -86,6 +86,12 @@ class CVariableList {
   void SaveToStream(CStream& stream) const;
   void LoadFromStream(CStream& stream);
 
+  // The bytes a vector's elements take.
+  template <typename T>
+  static size_t Bytes(const std::vector<T>& v) {
+    return static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(v.end())) -
+                               reinterpret_cast<const char*>(std::to_address(v.begin())));
+  }
   // Array position arr_ind (> 0) of var, or null when missing.
   static const RValue* Cell(const RVariable& var, int32_t arr_ind) {
     size_t row = static_cast<size_t>(arr_ind / kArrayRowSize);
@@ -104,9 +110,11 @@ class CVariableList {
   // 0 <= column < kArrayRowSize, without dividing the position again.
   static RValue* CellAt(RVariable& var, int32_t row, int32_t column) {
     if ((row | column) == 0) return &var.simplevalue;
-    size_t r = static_cast<size_t>(row), c = static_cast<size_t>(column);
-    if (r >= var.value.size() || c >= var.value[r].size()) return nullptr;
-    return &var.value[r][c];
+    // Bounds in bytes: no division by the entry sizes.
+    const size_t r = static_cast<size_t>(row), c = static_cast<size_t>(column);
+    if (r * sizeof(var.value[0]) >= Bytes(var.value)) return nullptr;
+    std::vector<RValue>& cells = var.value[r];
+    return c * sizeof(RValue) < Bytes(cells) ? &cells[c] : nullptr;
   }
   static RValue& MakeCell(RVariable& var, int32_t row, int32_t column) {
     RValue* cell = CellAt(var, row, column);

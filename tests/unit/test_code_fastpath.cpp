@@ -187,6 +187,13 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
       {"var a; a[2] = 5; a[1, 3] = 7; u = a[2] + a[1, 3]", " u=12"},
       {"var i; for (i = 0; i < 4; i += 1) v[i] = i * i; u = v[3] + v[2]", " u=13"},
       {"v[1] = 1; u = v[1 - 3]", "error: Negative array index"},
+      // Indices round halves to even, at both ends of the range too.
+      {"var h; h = 0.5; v[h] = 1; h = 1.5; v[h] = 2; h = 2.5; v[h] += 3; u = v[0] * 100 + v[2] * 10 + v[1]",
+       " u=150"},
+      {"var h; h = -0.5; v[h] = 4; h = 31999.4; v[h] = 5; u = v[0] + v[31999]", " u=9"},
+      {"var h; h = 31999.5; v[h] = 1", "error: Array index >= 32000"},
+      {"var h; h = -0.6; v[1] = 1; u = v[h]", "error: Negative array index"},
+      {"var h, k; h = 1.5; k = 0.5; w[2, 0] = 7; u = w[h, k]", " u=7"},
       {"var i; i = 'k'; v[i] = 1", "error: Wrong type of array index"},
       {"v[2] = 'a'; u = v[2] + 'b'", " u=ab"},
       {"u = 1; u /= 0", "error: Division by 0. u=1"},
