@@ -928,15 +928,21 @@ namespace {
 template <bool Checked = false>
 [[gnu::always_inline]] inline bool RunCode(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
   CodeError_Clear();
-  if (!code.i_compiled) {
-    CodeError(code, 0, "Internal Error: Executing non-compiled code.");
-    return false;
+  const RToken& root = code.i_token;
+  // A compiled program with a compiled form (the common case) needs no
+  // further test of its kind.
+  const FastExpr* program = code.i_kind == CODE_PROGRAM ? root.fast.form.get() : nullptr;
+  if (program == nullptr) {
+    if (!code.i_compiled) {
+      CodeError(code, 0, "Internal Error: Executing non-compiled code.");
+      return false;
+    }
+    if (code.i_kind == CODE_CONSTANT) {
+      result = code.i_value;
+      return true;
+    }
   }
-  if (code.i_kind == CODE_CONSTANT) {
-    result = code.i_value;
-    return true;
-  }
-  if (self == nullptr || other == nullptr) {
+  if (self == nullptr || other == nullptr) [[unlikely]] {
     CodeError(code, 0, "Internal Error: Executing code for nil instance.");
     return false;
   }
@@ -963,8 +969,8 @@ template <bool Checked = false>
     guard.mark = g_local_slots.Top();
     ctx.local_slots = g_local_slots.Push(guard.count);
   }
+  if (program != nullptr) [[likely]] return program->Exec(ctx) != STATUS_ERROR;
   Interpreter interpreter(ctx);
-  const RToken& root = code.i_token;
   int st;
   if (code.i_kind == CODE_EXPRESSION) {
     st = interpreter.Eval(root, result);

@@ -355,7 +355,7 @@ int CodeCallPure(const FastValue& v, RExecContext& c, RValue& out) {
     const FastNode& argument = *v.items[i]->real;
     FastReal x = argument.run(argument, c);
     if (x.ok) [[likely]] {
-      StoreReal(args[i], x.x);
+      args[i].val = x.x;  // a fresh frame's values are the real 0
       continue;
     }
     int st = GenericValue(*v.items[i], c, args[i]);
@@ -401,14 +401,6 @@ int Block(const FastStep& s, RExecContext& c) {
   return STATUS_OK;
 }
 
-int If(const FastStep& s, RExecContext& c) {
-  bool truth;
-  int st = Condition(s.value, s.token->items[0], "Expression expected", c, truth);
-  if (st != STATUS_OK) return st;
-  if (truth) return Run(s.items[0], c);
-  if (s.count > 1) return Run(s.items[1], c);
-  return STATUS_OK;
-}
 
 // items: init, step, body.
 int For(const FastStep& s, RExecContext& c) {
@@ -515,6 +507,23 @@ int Return(const FastStep& s, RExecContext& c) {
   if (!result.str.empty()) result.str.clear();
   return STATUS_EXIT;
 }
+int If(const FastStep& s, RExecContext& c) {
+  bool truth;
+  int st = Condition(s.value, s.token->items[0], "Expression expected", c, truth);
+  if (st != STATUS_OK) return st;
+  if (truth) return Run(s.items[0], c);
+  if (s.count > 1) return Run(s.items[1], c);
+  return STATUS_OK;
+}
+
+// if without else whose branch returns a pure value (an early return).
+int IfReturn(const FastStep& s, RExecContext& c) {
+  bool truth;
+  int st = Condition(s.value, s.token->items[0], "Expression expected", c, truth);
+  if (st != STATUS_OK) return st;
+  return truth ? Return(*s.items[0], c) : STATUS_OK;
+}
+
 // return with any other value: evaluated straight into the run's result.
 int ReturnValue(const FastStep& s, RExecContext& c) {
   int st = Run(s.any, c, *c.result);
@@ -852,7 +861,7 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
       s.value = pure(items[0]);
       s.count = items.size() > 2 ? 2 : 1;
       s.items = s.count == 2 ? Children({&items[1], &items[2]}) : Children({&items[1]});
-      s.run = If;
+      s.run = s.count == 1 && s.items[0]->run == Return ? IfReturn : If;
       break;
     case NODE_FOR: {
       s.value = pure(items[1]);
