@@ -154,20 +154,27 @@ FastReal Binary(const FastNode& n, RExecContext& c) {
 // in n.constant: a whole x below 2^52 takes a quotient from the reciprocal
 // that is off by at most one, corrected, so the remainder is exact and has
 // the sign of x (+0 when zero), as the general operator gives; any other x
-// takes the general path.
-template <int Left>
-FastReal ModWhole(const FastNode& n, RExecContext& c) {
+// takes the general path. Fused: the truncation and the multiply-subtract
+// are single instructions (same exact results, a shorter chain of
+// dependent operations for loops that carry the remainder).
+template <int Left, bool Fused>
+[[gnu::always_inline]] inline FastReal ModWholeBody(const FastNode& n, RExecContext& c) {
   FastReal l = Operand<Left>(*n.a, c);
   if (!l.ok) return kNoReal;
   const double x = l.x;
   // A zero remainder comes out +0 from the subtractions below except for
-  // x = -0, which the test of x keeps out (the branch stays off the chain
-  // of dependent operations).
+  // x = -0, which the test of x keeps out (the branch stays off the chain).
   if (x == 0) return {0.0, true};
   if (std::fabs(x) < 0x1p52 && static_cast<double>(static_cast<int64_t>(x)) == x) [[likely]] {
     const double d = std::fabs(n.b->constant);
-    const double q = static_cast<double>(static_cast<int64_t>(x * n.constant));
-    double rem = x - q * d;
+    double q, rem;
+    if constexpr (Fused) {
+      q = std::trunc(x * n.constant);
+      rem = std::fma(-q, d, x);
+    } else {
+      q = static_cast<double>(static_cast<int64_t>(x * n.constant));
+      rem = x - q * d;
+    }
     if (x >= 0) {
       if (rem < 0) rem += d;
       else if (rem >= d) rem -= d;
@@ -180,11 +187,27 @@ FastReal ModWhole(const FastNode& n, RExecContext& c) {
   return Apply(215, l, {n.b->constant, true});
 }
 
+template <int Left>
+FastReal ModWhole(const FastNode& n, RExecContext& c) {
+  return ModWholeBody<Left, false>(n, c);
+}
+
+template <int Left>
+[[gnu::target("fma,sse4.1")]] FastReal ModWholeFused(const FastNode& n, RExecContext& c) {
+  return ModWholeBody<Left, true>(n, c);
+}
+
+template <int Left>
+FastRoutine ModWholeRoutine() {
+  static const bool fused = __builtin_cpu_supports("fma") && __builtin_cpu_supports("sse4.1");
+  return fused ? ModWholeFused<Left> : ModWhole<Left>;
+}
+
 FastRoutine ModWholeRoutine(int left) {
   switch (left) {
-    case OPERAND_LOCAL: return ModWhole<OPERAND_LOCAL>;
-    case OPERAND_PLAIN: return ModWhole<OPERAND_PLAIN>;
-    default: return ModWhole<OPERAND_ANY>;
+    case OPERAND_LOCAL: return ModWholeRoutine<OPERAND_LOCAL>();
+    case OPERAND_PLAIN: return ModWholeRoutine<OPERAND_PLAIN>();
+    default: return ModWholeRoutine<OPERAND_ANY>();
   }
 }
 
