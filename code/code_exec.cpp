@@ -28,6 +28,7 @@
 #include "code/code_script.h"
 #include "code/code_function.h"
 #include "code/code_variable.h"
+#include "runner/game_data.h"
 #include "world/instance_class.h"
 #include "world/instance_list.h"
 
@@ -1027,13 +1028,27 @@ namespace {
 
 namespace {
 
+// The compiled code of an existing script and its name (Code_CompileScriptCode
+// on the first call).
+[[gnu::always_inline]] inline const CCode* ScriptCode(int index, const std::string** name) {
+  const auto i = static_cast<size_t>(index);
+  if (i < g_CompiledScripts.size()) [[likely]] {
+    const RCompiledScript* entry = g_CompiledScripts[i].get();
+    if (entry != nullptr && entry->code != nullptr && Game().scripts.Exists(index)) [[likely]] {
+      *name = &entry->name;
+      return entry->code.get();
+    }
+  }
+  return Code_CompileScriptCode(index, name);
+}
+
 // The script call: arguments in place, result reset, run, failure text
 // prefixed, strict count checked.
 template <bool Checked = false>
 [[gnu::always_inline]] inline bool CallScript(int s, CInstance* self, CInstance* other, RValue& result, bool check,
                                               ArgumentFrame& frame, int n) {
   const std::string* name;
-  const CCode* code = Code_ScriptCode(s, &name);
+  const CCode* code = ScriptCode(s, &name);
   if (code == nullptr) return false;
   ArgumentScope scope(frame, n, name);
   StoreReal(result, 0.0);

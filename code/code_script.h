@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "code/code_exec.h"
-#include "code/code_game.h"
 #include "code/code_tree.h"
 #include "common/value.h"
 
@@ -28,22 +27,10 @@ struct RCompiledScript {
 };
 extern std::vector<std::unique_ptr<RCompiledScript>> g_CompiledScripts;
 
-// Code_ScriptCode for a script not compiled yet.
-const CCode* Code_CompileScriptCode(int index, const std::string** name);
 // The compiled code of a script, compiling it on first use, with its name;
 // null when the script does not exist or does not compile (the error is
-// then recorded).
-inline const CCode* Code_ScriptCode(int index, const std::string** name) {
-  const auto i = static_cast<size_t>(index);
-  if (i < g_CompiledScripts.size()) [[likely]] {
-    const RCompiledScript* entry = g_CompiledScripts[i].get();
-    if (entry != nullptr && entry->code != nullptr && CodeGame_ScriptExists(index)) [[likely]] {
-      *name = &entry->name;
-      return entry->code.get();
-    }
-  }
-  return Code_CompileScriptCode(index, name);
-}
+// then recorded). The call protocol looks compiled scripts up itself.
+const CCode* Code_CompileScriptCode(int index, const std::string** name);
 
 // Calls script s with arguments args[0..n-1]. R starts as the real 0 and
 // takes the script's return value ("ERROR" after a failure). With check set
