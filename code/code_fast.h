@@ -1,13 +1,16 @@
-// code_fast.h: side-effect-free real expressions compiled once, after the
-// syntax tree is prepared, into a tree of nodes that each carry the routine
-// for their exact shape (a local read, a sum with a constant, an element of
-// a one-dimensional array of self ...). Evaluation makes one indirect call
-// per node instead of switching on node kinds, scopes and leaves.
+// code_fast.h: the compiled form of a syntax tree, built once after the
+// tree is prepared. Side-effect-free real expressions become trees of
+// nodes that each carry the routine for their exact shape (a local read, a
+// sum with a constant, an element of a one-dimensional array of self ...);
+// other values (calls, strings) and statements get routines of their own.
+// Evaluation makes one indirect call per node instead of switching on node
+// kinds, scopes and leaves.
 //
-// Invariant: an evaluation succeeds exactly when the interpreter's direct
-// path over the same nodes would, with the same value; on false the caller
-// takes the generic path, which repeats the reads (they have no effect) and
-// reports what went wrong.
+// Invariant: a pure evaluation succeeds exactly when the interpreter's
+// direct path over the same nodes would, with the same value; on false the
+// caller takes the generic path, which repeats the reads (they have no
+// effect) and reports what went wrong. Everything else is evaluated once,
+// in the interpreter's order, with its errors and statuses.
 #pragma once
 
 #include <cmath>
