@@ -123,6 +123,8 @@ TEST_F(CodeFastPathTest, CodeFastPathRecursionKeepsEachCallsArguments) {
   // Each call has locals of its own.
   AddScript("sum", "var t, r; t = argument0; if (t <= 0) return 0; r = sum(t - 1); return r + t");
   EXPECT_EQ(Eval("sum(10)"), "55");
+  // Deep enough that the argument frames fill several chunks, twice over.
+  EXPECT_EQ(Eval("sum(300) + sum(299)"), "90000");
   EXPECT_EQ(Eval("depth(3, 'a')"), "\"a...a..a.a\"");
 }
 
