@@ -1177,7 +1177,10 @@ int Code_CallBuiltin(RExecContext& ctx, const RToken& call, RValue& out, RValue*
   return STATUS_OK;
 }
 
-int Code_CallCode(RExecContext& ctx, const RToken& call, RValue& out, ArgumentFrame& args, int n) {
+namespace {
+
+[[gnu::always_inline]] inline int CallCode(RExecContext& ctx, const RToken& call, RValue& out, ArgumentFrame& args,
+                                           int n) {
   if (BudgetExhausted()) return Fail(ctx, call.position, "Step budget exhausted.");
   if (g_depth >= kMaxRunDepth || StackExhausted()) return Fail(ctx, call.position, kRecursionMessage);
   bool ok;
@@ -1190,6 +1193,27 @@ int Code_CallCode(RExecContext& ctx, const RToken& call, RValue& out, ArgumentFr
     if (!ok && !CodeErrorState().flag) Fail(ctx, call.position, "Extension function call failed.");
   }
   return ok ? STATUS_OK : STATUS_ERROR;
+}
+
+}  // namespace
+
+int Code_CallCode(RExecContext& ctx, const RToken& call, RValue& out, ArgumentFrame& args, int n) {
+  return CallCode(ctx, call, out, args, n);
+}
+
+int Code_CallCodePure(const FastValue& call, RExecContext& ctx, RValue& out) {
+  ArgumentFrame args;
+  for (int32_t i = 0; i < call.count; ++i) {
+    const FastValue& argument = *call.items[i];
+    FastReal x = argument.real->run(*argument.real, ctx);
+    if (x.ok) [[likely]] {
+      args[i].val = x.x;  // a fresh frame's values are the real 0
+      continue;
+    }
+    int st = Code_EvalGeneric(ctx, *argument.token, args[i]);
+    if (st != STATUS_OK) return st;
+  }
+  return CallCode(ctx, *call.token, out, args, call.count);
 }
 
 int Code_ExecGeneric(RExecContext& ctx, const RToken& node) { return Interpreter(ctx).Statement(node); }

@@ -370,23 +370,6 @@ int CodeCall(const FastValue& v, RExecContext& c, RValue& out) {
   return Code_CallCode(c, *v.token, out, args, v.count);
 }
 
-// A script call whose arguments are all pure: their compiled forms are run
-// straight from here.
-int CodeCallPure(const FastValue& v, RExecContext& c, RValue& out) {
-  ArgumentFrame args;
-  for (int32_t i = 0; i < v.count; ++i) {
-    const FastNode& argument = *v.items[i]->real;
-    FastReal x = argument.run(argument, c);
-    if (x.ok) [[likely]] {
-      args[i].val = x.x;  // a fresh frame's values are the real 0
-      continue;
-    }
-    int st = GenericValue(*v.items[i], c, args[i]);
-    if (st != STATUS_OK) return st;
-  }
-  return Code_CallCode(c, *v.token, out, args, v.count);
-}
-
 // --- statements ----------------------------------------------------------
 
 inline int Generic(const FastStep& s, RExecContext& c) { return Code_ExecGeneric(c, *s.token); }
@@ -833,7 +816,7 @@ const FastValue* FastExpr::CompileValue(const RToken& node) {
     for (const RToken& argument : node.items) items.push_back(CompileValue(argument));
     v.run = node.ind < FUNCTION_SCRIPT_BASE ? BuiltinCall : CodeCall;
     bool pure = std::all_of(items.begin(), items.end(), [](const FastValue* a) { return a->real != nullptr; });
-    if (v.run == CodeCall && pure) v.run = CodeCallPure;
+    if (v.run == CodeCall && pure) v.run = Code_CallCodePure;
   } else if (node.kind == NODE_BINARY) {
     items = {CompileValue(node.items[0]), CompileValue(node.items[1])};
     v.run = BinaryValue;

@@ -128,6 +128,9 @@ int Code_ConditionGeneric(RExecContext& ctx, const RToken& node, const char* mes
 int Code_CallBuiltin(RExecContext& ctx, const RToken& call, RValue& out, RValue* args, int n);
 // A script or extension call with its n arguments evaluated into the frame.
 int Code_CallCode(RExecContext& ctx, const RToken& call, RValue& out, ArgumentFrame& args, int n);
+// A script or extension call whose arguments are all pure (a ValueRoutine):
+// the arguments are run straight into the frame of the call.
+int Code_CallCodePure(const FastValue& call, RExecContext& ctx, RValue& out);
 // Loop iterations and calls left (Code_SetStepBudget); negative: unlimited.
 extern int64_t g_CodeStepBudget;
 // Counts a loop iteration; true when the step budget is spent (reported).
