@@ -228,8 +228,7 @@ inline bool LoopStops(int body, int& status) {
 // is missing.
 [[gnu::always_inline]] inline RVariable* Interpreter::LeafVar(const RToken& node) {
   if (node.scope == SCOPE_LOCAL) {
-    RVariable* var = &ctx_.local_slots[node.local];
-    return var->ind != 0 ? var : nullptr;
+    return ctx_.FindLocal(node.local);
   }
   CVariableList* list = LeafList(node);
   return list == nullptr ? nullptr : list->FindHinted(node.ind, node.slot_hint);
@@ -268,9 +267,7 @@ inline const RValue* Interpreter::LeafValue(const RToken& node) {
 // The slot of a leaf user variable, created when missing.
 inline RValue& Interpreter::LeafRef(const RToken& node) {
   if (node.scope == SCOPE_LOCAL) {
-    RVariable& var = ctx_.local_slots[node.local];
-    var.ind = node.ind;
-    return var.simplevalue;
+    return ctx_.MakeLocal(node.local, node.ind).simplevalue;
   }
   return LeafList(node)->RefHinted(node.ind, 0, node.slot_hint);
 }
@@ -400,12 +397,11 @@ int Interpreter::ResolveTarget(const RToken& node, Target& target) {
 RValue* Interpreter::LocalCell(const Target& target, bool create) {
   int32_t local = target.local >= 0 ? target.local : LocalSlotOf(*ctx_.code, target.ind);
   if (local >= 0) {
-    RVariable& var = ctx_.local_slots[local];
-    if (var.ind == 0) {
-      if (!create) return nullptr;
-      var.ind = target.ind;
+    if (!create) {
+      RVariable* var = ctx_.FindLocal(local);
+      return var != nullptr ? CVariableList::CellAt(*var, target.position) : nullptr;
     }
-    return create ? &CVariableList::MakeCell(var, target.position) : CVariableList::CellAt(var, target.position);
+    return &CVariableList::MakeCell(ctx_.MakeLocal(local, target.ind), target.position);
   }
   if (ctx_.locals == nullptr) {
     if (!create) return nullptr;

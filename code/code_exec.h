@@ -11,11 +11,10 @@
 
 #include "code/builtin_variables.h"
 #include "code/code_tree.h"
+#include "code/variable_class.h"
 #include "common/value.h"
 
 class CInstance;
-class CVariableList;
-struct RVariable;
 
 // Stores a real; a stale string in out is dropped, so no unused text
 // travels on.
@@ -52,6 +51,18 @@ struct RExecContext {
   CVariableList* locals = nullptr;
   const CCode* code = nullptr;
   RValue* result = nullptr;
+
+  // The local in slot k, or null while it does not exist.
+  RVariable* FindLocal(int32_t k) const {
+    RVariable* var = &local_slots[k];
+    return var->ind != 0 ? var : nullptr;
+  }
+  // The local in slot k, made to exist as variable ind.
+  RVariable& MakeLocal(int32_t k, int32_t ind) const {
+    RVariable& var = local_slots[k];
+    var.ind = ind;
+    return var;
+  }
 };
 
 // Nested runs deeper than this (script calls, execute_string, events raised

@@ -30,8 +30,7 @@ template <uint8_t Scope>
 template <uint8_t Scope, typename Node>
 [[gnu::always_inline]] inline RVariable* FindVar(const Node& n, RExecContext& c) {
   if constexpr (Scope == SCOPE_LOCAL) {
-    RVariable* var = &c.local_slots[n.local];
-    return var->ind != 0 ? var : nullptr;
+    return c.FindLocal(n.local);
   } else {
     return ListOf<Scope>(n.ind, c)->FindHinted(n.ind, n.hint);
   }
@@ -41,9 +40,7 @@ template <uint8_t Scope, typename Node>
 template <uint8_t Scope, typename Node>
 [[gnu::always_inline]] inline RVariable& MakeVar(const Node& n, RExecContext& c) {
   if constexpr (Scope == SCOPE_LOCAL) {
-    RVariable& var = c.local_slots[n.local];
-    var.ind = n.ind;
-    return var;
+    return c.MakeLocal(n.local, n.ind);
   } else {
     CVariableList* list = ListOf<Scope>(n.ind, c);
     RVariable* var = list->FindHinted(n.ind, n.hint);
