@@ -84,6 +84,7 @@ class LocalStack {
       if (chunk_ == chunks_.size()) {
         size_t size = std::max<size_t>(n, 1024);
         chunks_.push_back({std::make_unique<RVariable[]>(size), size});
+        for (size_t i = 0; i < size; ++i) chunks_.back().slots[i].simplevalue.kind = kLocalAbsent;
         used_ = 0;
         break;
       }
@@ -101,6 +102,7 @@ class LocalStack {
       if (var.ind == 0) continue;
       var.ind = 0;
       var.simplevalue = RValue();
+      var.simplevalue.kind = kLocalAbsent;
       var.value.clear();
     }
     chunk_ = mark.chunk;

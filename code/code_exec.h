@@ -40,6 +40,10 @@ enum : int {
   STATUS_CONTINUE = -4,
 };
 
+// The kind of the value in the slot of a local that does not exist (no
+// value has it).
+constexpr int32_t kLocalAbsent = -1;
+
 struct RExecContext {
   CInstance* self = nullptr;
   CInstance* other = nullptr;
@@ -57,10 +61,19 @@ struct RExecContext {
     RVariable* var = &local_slots[k];
     return var->ind != 0 ? var : nullptr;
   }
-  // The local in slot k, made to exist as variable ind.
+  // The value of the local in slot k when it exists and holds a real, else
+  // null: one test, as a missing local's value is of kind kLocalAbsent.
+  RValue* RealLocal(int32_t k) const {
+    RValue* value = &local_slots[k].simplevalue;
+    return value->kind == VALUE_REAL ? value : nullptr;
+  }
+  // The local in slot k, made to exist as variable ind (the real 0 when new).
   RVariable& MakeLocal(int32_t k, int32_t ind) const {
     RVariable& var = local_slots[k];
-    var.ind = ind;
+    if (var.ind == 0) {
+      var.ind = ind;
+      var.simplevalue.kind = VALUE_REAL;
+    }
     return var;
   }
 };

@@ -50,6 +50,18 @@ template <uint8_t Scope, typename Node>
   }
 }
 
+// The value of a user variable (node or step) when it exists and holds a
+// real, else null.
+template <uint8_t Scope, typename Node>
+[[gnu::always_inline]] inline RValue* RealVar(const Node& n, RExecContext& c) {
+  if constexpr (Scope == SCOPE_LOCAL) {
+    return c.RealLocal(n.local);
+  } else {
+    RVariable* var = FindVar<Scope>(n, c);
+    return var != nullptr && var->simplevalue.kind == VALUE_REAL ? &var->simplevalue : nullptr;
+  }
+}
+
 constexpr FastReal kNoReal{0.0, false};
 
 [[gnu::always_inline]] inline FastReal RealOf(const RValue* value) {
@@ -65,8 +77,8 @@ FastReal Argument(const FastNode& n, RExecContext&) { return RealOf(&g_Arguments
 
 template <uint8_t Scope>
 [[gnu::always_inline]] inline FastReal Variable(const FastNode& n, RExecContext& c) {
-  RVariable* var = FindVar<Scope>(n, c);
-  return var != nullptr ? RealOf(&var->simplevalue) : kNoReal;
+  const RValue* value = RealVar<Scope>(n, c);
+  return value != nullptr ? FastReal{value->val, true} : kNoReal;
 }
 
 // Operands read in place instead of through their routine: the common
@@ -440,8 +452,9 @@ template <int CondOp, int Bound, int StepOp>
   const FastStep& body = *s.items[2];
   for (;;) {
     bool truth;
-    if (counter.ind != 0 && counter.simplevalue.kind == VALUE_REAL &&
-        (Bound == OPERAND_CONSTANT || (limit.ind != 0 && limit.simplevalue.kind == VALUE_REAL))) [[likely]] {
+    // A slot's value is a real only while its local exists (kLocalAbsent).
+    if (counter.simplevalue.kind == VALUE_REAL &&
+        (Bound == OPERAND_CONSTANT || limit.simplevalue.kind == VALUE_REAL)) [[likely]] {
       double l = counter.simplevalue.val;
       Code_BinaryRealFast(CondOp, l, Bound == OPERAND_CONSTANT ? constant : limit.simplevalue.val);
       truth = IsTrue(l);
@@ -452,7 +465,7 @@ template <int CondOp, int Bound, int StepOp>
     if (!truth) return STATUS_OK;
     if (Code_LoopBudgetSpent(c, *s.token)) return STATUS_ERROR;
     if (LoopStops(Run(&body, c), st)) return st;
-    if (stepped.ind != 0 && stepped.simplevalue.kind == VALUE_REAL &&
+    if (stepped.simplevalue.kind == VALUE_REAL &&
         Code_BinaryRealFast(StepOp, stepped.simplevalue.val, delta)) [[likely]]
       continue;
     st = Generic(step, c);
@@ -554,10 +567,8 @@ template <uint8_t Scope, int Op, int Value>
 int UpdateVariable(const FastStep& s, RExecContext& c) {
   FastReal v = Operand<Value>(*s.value, c);
   if (!v.ok) return Generic(s, c);
-  RVariable* var = FindVar<Scope>(s, c);
-  if (var != nullptr && var->simplevalue.kind == VALUE_REAL &&
-      Code_BinaryRealFast(Op, var->simplevalue.val, v.x))
-    return STATUS_OK;
+  RValue* value = RealVar<Scope>(s, c);
+  if (value != nullptr && Code_BinaryRealFast(Op, value->val, v.x)) return STATUS_OK;
   return Generic(s, c);
 }
 

@@ -251,6 +251,9 @@ TEST_F(CodeCompiledFormTest, CallsAndOtherValuesMatchTheGenericPaths) {
   AddScript("twice", "return argument0 * 2");
   AddScript("bang", "return argument0 + '!'");
   AddScript("count", "u += 1");
+  AddScript("seti", "var i; for (i = 0; i < 5; i += 1) {} return i");
+  AddScript("readi", "var i; return i + 1");
+  AddScript("loopi", "var i, j; for (j = 0; i < 3; i += 1) {} return j");
   const FastCase cases[] = {
       // Operators over calls and strings, left operand first.
       {"u = 'a' + string_upper('b') + string(1 + 2)", " u=aB3"},
@@ -263,6 +266,10 @@ TEST_F(CodeCompiledFormTest, CallsAndOtherValuesMatchTheGenericPaths) {
       {"u = 0; u = abs(v) + count()", "error: Unknown variable v u=0"},
       {"u = 0; z = 0; u = count() + abs(1 / z)", "error: Division by 0. u=1"},
       {"u = 1; u += twice('a')", "error: Wrong type of arguments to *. u=1"},
+      // A run's locals do not exist until stored, whatever ran in their
+      // slots before.
+      {"u = seti(); u += readi()", "error: Unknown variable i u=5"},
+      {"u = seti(); u += loopi()", "error: Unknown variable i u=5"},
       // Calls as statements and returned values.
       {"u = 0; count(); twice(4); count(); exit", " u=2"},
       {"u = string_copy(string_upper('hello'), 2, 3) + string(twice(2)); return twice(u)",
