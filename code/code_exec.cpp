@@ -922,8 +922,8 @@ void Code_SetStepBudget(int64_t steps) { g_CodeStepBudget = steps; }
 
 namespace {
 
-// Checked: the caller has just made sure the run is neither too deep nor
-// out of stack.
+// Checked: a call from running code, which has just made sure the run is
+// neither too deep nor out of stack.
 template <bool Checked = false>
 [[gnu::always_inline]] inline bool RunCode(const CCode& code, CInstance* self, CInstance* other, RValue& result) {
   CodeError_Clear();
@@ -941,7 +941,8 @@ template <bool Checked = false>
       return true;
     }
   }
-  if (self == nullptr || other == nullptr) [[unlikely]] {
+  // A call from running code passes that run's instances, which exist.
+  if (!Checked && (self == nullptr || other == nullptr)) [[unlikely]] {
     CodeError(code, 0, "Internal Error: Executing code for nil instance.");
     return false;
   }

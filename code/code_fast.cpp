@@ -343,17 +343,29 @@ int ConstantValue(const FastValue& v, RExecContext&, RValue& out) {
   return STATUS_OK;
 }
 
-// Both operands are evaluated, left first, then combined.
+// Both operands are evaluated, left first, then combined (Op 0: the
+// node's operator, read at run time).
+template <int Op>
 int BinaryValue(const FastValue& v, RExecContext& c, RValue& out) {
   int st = Run(v.items[0], c, out);
   if (st != STATUS_OK) return st;
   RValue right;
   st = Run(v.items[1], c, right);
   if (st != STATUS_OK) return st;
-  const int op = v.token->ind;
+  const int op = Op != 0 ? Op : v.token->ind;
   if (out.kind == VALUE_REAL && right.kind == VALUE_REAL && Code_BinaryRealFast(op, out.val, right.val))
     return STATUS_OK;
   return Code_Binary(*c.code, v.token->items[1].position, op, out, right) ? STATUS_OK : STATUS_ERROR;
+}
+
+ValueRoutine BinaryValueRoutine(int op) {
+  switch (op) {
+    case 210: return BinaryValue<210>;
+    case 211: return BinaryValue<211>;
+    case 212: return BinaryValue<212>;
+    case 213: return BinaryValue<213>;
+    default: return BinaryValue<0>;
+  }
 }
 
 [[gnu::always_inline]] inline int Arguments(const FastValue& v, RExecContext& c, ArgumentFrame& args) {
@@ -827,7 +839,7 @@ const FastValue* FastExpr::CompileValue(const RToken& node) {
     if (v.run == CodeCall && pure) v.run = Code_CallCodePure;
   } else if (node.kind == NODE_BINARY) {
     items = {CompileValue(node.items[0]), CompileValue(node.items[1])};
-    v.run = BinaryValue;
+    v.run = BinaryValueRoutine(node.ind);
   } else {
     return &v;
   }
