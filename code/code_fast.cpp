@@ -552,6 +552,41 @@ int IfReturn(const FastStep& s, RExecContext& c) {
   return truth ? Return(*s.items[0], c) : STATUS_OK;
 }
 
+// The same with the condition's routine Cond called directly (so it
+// inlines): an argument or a local compared with a constant, as at the
+// base case of a recursion.
+template <FastRoutine Cond>
+[[gnu::flatten]] int IfReturnWith(const FastStep& s, RExecContext& c) {
+  FastReal v = Cond(*s.value, c);
+  bool truth;
+  if (v.ok) [[likely]] {
+    truth = IsTrue(v.x);
+  } else {
+    int st = Code_ConditionGeneric(c, s.token->items[0], "Expression expected", truth);
+    if (st != STATUS_OK) return st;
+  }
+  return truth ? Return(*s.items[0], c) : STATUS_OK;
+}
+
+template <int Op>
+StepRoutine IfReturnRoutine(FastRoutine condition) {
+  if (condition == Binary<Op, OPERAND_ARGUMENT, OPERAND_CONSTANT>)
+    return IfReturnWith<Binary<Op, OPERAND_ARGUMENT, OPERAND_CONSTANT>>;
+  if (condition == Binary<Op, OPERAND_LOCAL, OPERAND_CONSTANT>)
+    return IfReturnWith<Binary<Op, OPERAND_LOCAL, OPERAND_CONSTANT>>;
+  return nullptr;
+}
+
+// The routine of an early return whose condition is pure.
+StepRoutine IfReturnRoutine(const FastNode* condition) {
+  if (condition == nullptr) return IfReturn;
+  for (StepRoutine with : {IfReturnRoutine<204>(condition->run), IfReturnRoutine<205>(condition->run),
+                           IfReturnRoutine<206>(condition->run), IfReturnRoutine<207>(condition->run),
+                           IfReturnRoutine<208>(condition->run), IfReturnRoutine<209>(condition->run)})
+    if (with != nullptr) return with;
+  return IfReturn;
+}
+
 // return with any other value: evaluated straight into the run's result.
 int ReturnValue(const FastStep& s, RExecContext& c) {
   int st = Run(s.any, c, *c.result);
@@ -887,7 +922,7 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
       s.value = pure(items[0]);
       s.count = items.size() > 2 ? 2 : 1;
       s.items = s.count == 2 ? Children({&items[1], &items[2]}) : Children({&items[1]});
-      s.run = s.count == 1 && s.items[0]->run == Return ? IfReturn : If;
+      s.run = s.count == 1 && s.items[0]->run == Return ? IfReturnRoutine(s.value) : If;
       break;
     case NODE_FOR: {
       s.value = pure(items[1]);

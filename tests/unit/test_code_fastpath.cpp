@@ -220,6 +220,11 @@ TEST_F(CodeCompiledFormTest, StatementsMatchTheGenericPaths) {
       {"x = 700; if (x > 640) x = 0; y = 3; if (y <= 2) y = 1; u = x + y", " u=3"},
       {"argument0 = 'a'; u = 0; if (argument0 < 2) u = 1", "error: Cannot compare arguments. u=0"},
       {"argument1 = 4; u = argument1 * 2 - 1", " u=7"},
+      // Early returns: taken, not taken, and conditions that fail.
+      {"argument0 = 1; u = 1; if (argument0 < 2) return argument0; u = 2", " u=1"},
+      {"var t; t = 3; u = 1; if (t <= 2) return t; u = 2", " u=2"},
+      {"argument0 = 'a'; u = 1; if (argument0 < 2) return 1; u = 2", "error: Cannot compare arguments. u=1"},
+      {"var t; u = 1; if (t == 0) return 0; u = 2", "error: Unknown variable t u=1"},
       // Remainders by whole constants, up to the largest whole operands.
       {"var a; a = 4503599627370495; u = a mod 7 + (-a) mod 7 + (a - 1) mod 4503599627370494", " u=0"},
       {"var a, b; a = 17; b = 2.5; u = a mod -5 + (-a) mod 5 + b mod 2 + (a * a) mod 1", " u=0.50"},
