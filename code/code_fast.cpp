@@ -208,8 +208,7 @@ template <int Left>
 
 template <int Left>
 FastRoutine ModWholeRoutine() {
-  static const bool fused = __builtin_cpu_supports("fma") && __builtin_cpu_supports("sse4.1");
-  return fused ? ModWholeFused<Left> : ModWhole<Left>;
+  return Code_FusedArithmetic() ? ModWholeFused<Left> : ModWhole<Left>;
 }
 
 FastRoutine ModWholeRoutine(int left) {
@@ -799,6 +798,14 @@ StepRoutine ForCountedRoutine(FastRoutine condition, StepRoutine step) {
 }
 
 }  // namespace
+
+bool& Code_FusedArithmetic() {
+  static bool fused = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") && __builtin_cpu_supports("sse4.1");
+  }();
+  return fused;
+}
 
 std::shared_ptr<const FastExpr> FastExpr::Build(const RToken& node) {
   if (!node.pure || node.leaf != LEAF_NONE) return nullptr;

@@ -114,6 +114,11 @@ class FastExpr {
   const FastStep* program_ = nullptr;
 };
 
+// Whether code compiled from now on uses the routines with fused
+// multiply-add and one-instruction rounding (set where the processor has
+// them; tests turn it off to run the others).
+bool& Code_FusedArithmetic();
+
 // The interpreter's entry points for compiled statements.
 // Runs a statement on the generic path (its compiled form is not used).
 int Code_ExecGeneric(RExecContext& ctx, const RToken& node);

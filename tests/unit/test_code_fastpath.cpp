@@ -6,6 +6,7 @@
 
 #include "code/builtin_variables.h"
 #include "code/code_exec.h"
+#include "code/code_fast.h"
 #include "code/code_main.h"
 #include "code/code_tree.h"
 #include "code_test_support.h"
@@ -282,6 +283,22 @@ TEST_F(CodeCompiledFormTest, CallsAndOtherValuesMatchTheGenericPaths) {
   };
   for (const FastCase& c : cases) EXPECT_EQ(RunBoth(c.text), c.expected) << c.text;
   EXPECT_EQ(RunBoth("u = 0; while (1) u += twice(1);", 5), "error: Step budget exhausted. u=4");
+}
+
+TEST_F(CodeCompiledFormTest, RemaindersMatchWithAndWithoutFusedArithmetic) {
+  const FastCase cases[] = {
+      {"var a; a = 4503599627370495; u = a mod 7 + (-a) mod 7 + (a - 1) mod 4503599627370494", " u=0"},
+      {"var a, b; a = 17; b = 2.5; u = a mod -5 + (-a) mod 5 + b mod 2 + (a * a) mod 1", " u=0.50"},
+      {"var z; z = 0; z = -z; u = round(arctan2(z mod 7, -1)) * 10 + round(arctan2(z, -1))", " u=27"},
+      {"var i, s; s = 1; for (i = 0; i < 3000; i += 1) s = (s * 7919 - i * 104729) mod 999983; u = s",
+       " u=-119038"},
+  };
+  const bool fused = Code_FusedArithmetic();  // false where the processor lacks it
+  for (bool use : {false, fused}) {
+    Code_FusedArithmetic() = use;
+    for (const FastCase& c : cases) EXPECT_EQ(RunBoth(c.text), c.expected) << c.text << " fused " << use;
+  }
+  Code_FusedArithmetic() = fused;
 }
 
 TEST_F(CodeCompiledFormTest, LoopsSpendTheStepBudget) {
