@@ -383,6 +383,24 @@ int BuiltinCall(const FastValue& v, RExecContext& c, RValue& out) {
   return Code_CallBuiltin(c, *v.token, out, args.values(), v.count);
 }
 
+// A builtin call whose arguments are all pure: their compiled forms are run
+// straight into the frame.
+int BuiltinCallPure(const FastValue& v, RExecContext& c, RValue& out) {
+  ArgumentFrame args;
+  for (int32_t i = 0; i < v.count; ++i) {
+    const FastNode& argument = *v.items[i]->real;
+    FastReal x = argument.run(argument, c);
+    if (x.ok) [[likely]] {
+      args[i].val = x.x;  // a fresh frame's values are the real 0
+      continue;
+    }
+    int st = GenericValue(*v.items[i], c, args[i]);
+    if (st != STATUS_OK) return st;
+  }
+  args.Used(v.count);  // handlers write no value beyond their arguments
+  return Code_CallBuiltin(c, *v.token, out, args.values(), v.count);
+}
+
 int CodeCall(const FastValue& v, RExecContext& c, RValue& out) {
   ArgumentFrame args;
   int st = Arguments(v, c, args);
@@ -865,7 +883,7 @@ const FastValue* FastExpr::CompileValue(const RToken& node) {
   v.token = &node;
   v.run = GenericValue;
   if (node.pure) {
-    if (node.kind == NODE_CONSTANT) {
+    if (node.kind == NODE_CONSTANT && node.value.kind == VALUE_STRING) {
       v.run = ConstantValue;
     } else {
       v.real = Compile(node);
@@ -879,6 +897,7 @@ const FastValue* FastExpr::CompileValue(const RToken& node) {
     v.run = node.ind < FUNCTION_SCRIPT_BASE ? BuiltinCall : CodeCall;
     bool pure = std::all_of(items.begin(), items.end(), [](const FastValue* a) { return a->real != nullptr; });
     if (v.run == CodeCall && pure) v.run = Code_CallCodePure;
+    if (v.run == BuiltinCall && pure) v.run = BuiltinCallPure;
   } else if (node.kind == NODE_BINARY) {
     items = {CompileValue(node.items[0]), CompileValue(node.items[1])};
     v.run = BinaryValueRoutine(node.ind);
