@@ -552,6 +552,13 @@ int Return(const FastStep& s, RExecContext& c) {
   if (!result.str.empty()) result.str.clear();
   return STATUS_EXIT;
 }
+// A block of two statements (a test and a return, say): no loop to set up.
+int Block2(const FastStep& s, RExecContext& c) {
+  int st = Run(s.items[0], c);
+  if (st != STATUS_OK) return st;
+  return Run(s.items[1], c);
+}
+
 int If(const FastStep& s, RExecContext& c) {
   bool truth;
   int st = Condition(s.value, s.token->items[0], "Expression expected", c, truth);
@@ -941,7 +948,7 @@ const FastStep* FastExpr::CompileStep(const RToken& node) {
       }
       s.count = static_cast<int32_t>(list.size());
       s.items = lists_.emplace_back(std::move(list)).data();
-      s.run = Block;
+      s.run = s.count == 2 ? Block2 : Block;
       break;
     }
     case NODE_IF:
