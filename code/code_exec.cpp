@@ -1202,16 +1202,8 @@ int Code_CallCode(RExecContext& ctx, const RToken& call, RValue& out, ArgumentFr
 
 int Code_CallCodePure(const FastValue& call, RExecContext& ctx, RValue& out) {
   ArgumentFrame args;
-  for (int32_t i = 0; i < call.count; ++i) {
-    const FastValue& argument = *call.items[i];
-    FastReal x = argument.real->run(*argument.real, ctx);
-    if (x.ok) [[likely]] {
-      args[i].val = x.x;  // a fresh frame's values are the real 0
-      continue;
-    }
-    int st = Code_EvalGeneric(ctx, *argument.token, args[i]);
-    if (st != STATUS_OK) return st;
-  }
+  int st = Code_PureArguments(call, ctx, args);
+  if (st != STATUS_OK) return st;
   return CallCode(ctx, *call.token, out, args, call.count);
 }
 

@@ -387,16 +387,8 @@ int BuiltinCall(const FastValue& v, RExecContext& c, RValue& out) {
 // straight into the frame.
 int BuiltinCallPure(const FastValue& v, RExecContext& c, RValue& out) {
   ArgumentFrame args;
-  for (int32_t i = 0; i < v.count; ++i) {
-    const FastNode& argument = *v.items[i]->real;
-    FastReal x = argument.run(argument, c);
-    if (x.ok) [[likely]] {
-      args[i].val = x.x;  // a fresh frame's values are the real 0
-      continue;
-    }
-    int st = GenericValue(*v.items[i], c, args[i]);
-    if (st != STATUS_OK) return st;
-  }
+  int st = Code_PureArguments(v, c, args);
+  if (st != STATUS_OK) return st;
   args.Used(v.count);  // handlers write no value beyond their arguments
   return Code_CallBuiltin(c, *v.token, out, args.values(), v.count);
 }

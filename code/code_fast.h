@@ -171,3 +171,20 @@ inline int64_t SaturatingRound(double x) {
   if (TryRound(x, n)) return n;
   return x < 0 ? INT64_MIN : INT64_MAX;
 }
+
+// Runs the pure arguments of a call straight into its fresh frame (their
+// compiled forms, or the generic path when one fails); the status of the
+// first failure, else STATUS_OK.
+[[gnu::always_inline]] inline int Code_PureArguments(const FastValue& call, RExecContext& ctx, ArgumentFrame& args) {
+  for (int32_t i = 0; i < call.count; ++i) {
+    const FastValue& argument = *call.items[i];
+    FastReal x = argument.real->run(*argument.real, ctx);
+    if (x.ok) [[likely]] {
+      args[i].val = x.x;  // a fresh frame's values are the real 0
+      continue;
+    }
+    int st = Code_EvalGeneric(ctx, *argument.token, args[i]);
+    if (st != STATUS_OK) return st;
+  }
+  return STATUS_OK;
+}
