@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "code_test_support.h"
 
@@ -183,7 +186,9 @@ class CodeErrorTest : public CodeTest {
     aborts = 0;
     Code_AbortHook = [] { ++aborts; };
     old_dir = std::filesystem::current_path();
-    dir = std::filesystem::path(::testing::TempDir()) / "vexlo_code_error";
+    // A folder of this process: ctest runs the tests of this suite side by
+    // side, and each starts by removing its log.
+    dir = std::filesystem::path(::testing::TempDir()) / ("vexlo_code_error_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     std::filesystem::remove(dir / "game_errors.log");
@@ -191,6 +196,7 @@ class CodeErrorTest : public CodeTest {
   void TearDown() override {
     Code_AbortHook = nullptr;
     std::filesystem::current_path(old_dir);
+    std::filesystem::remove_all(dir);
     CodeTest::TearDown();
   }
   std::string Log() {
