@@ -375,19 +375,12 @@ ValueRoutine BinaryValueRoutine(int op) {
   return STATUS_OK;
 }
 
+// A builtin call; Pure: every argument is pure, so their compiled forms
+// are run straight into the frame.
+template <bool Pure>
 int BuiltinCall(const FastValue& v, RExecContext& c, RValue& out) {
   ArgumentFrame args;
-  int st = Arguments(v, c, args);
-  if (st != STATUS_OK) return st;
-  args.Used(v.count);  // handlers write no value beyond their arguments
-  return Code_CallBuiltin(c, *v.token, out, args.values(), v.count);
-}
-
-// A builtin call whose arguments are all pure: their compiled forms are run
-// straight into the frame.
-int BuiltinCallPure(const FastValue& v, RExecContext& c, RValue& out) {
-  ArgumentFrame args;
-  int st = Code_PureArguments(v, c, args);
+  int st = Pure ? Code_PureArguments(v, c, args) : Arguments(v, c, args);
   if (st != STATUS_OK) return st;
   args.Used(v.count);  // handlers write no value beyond their arguments
   return Code_CallBuiltin(c, *v.token, out, args.values(), v.count);
@@ -893,10 +886,9 @@ const FastValue* FastExpr::CompileValue(const RToken& node) {
   std::vector<const FastValue*> items;
   if (node.kind == NODE_CALL) {
     for (const RToken& argument : node.items) items.push_back(CompileValue(argument));
-    v.run = node.ind < FUNCTION_SCRIPT_BASE ? BuiltinCall : CodeCall;
     bool pure = std::all_of(items.begin(), items.end(), [](const FastValue* a) { return a->real != nullptr; });
-    if (v.run == CodeCall && pure) v.run = Code_CallCodePure;
-    if (v.run == BuiltinCall && pure) v.run = BuiltinCallPure;
+    if (node.ind < FUNCTION_SCRIPT_BASE) v.run = pure ? BuiltinCall<true> : BuiltinCall<false>;
+    else v.run = pure ? Code_CallCodePure : CodeCall;
   } else if (node.kind == NODE_BINARY) {
     items = {CompileValue(node.items[0]), CompileValue(node.items[1])};
     v.run = BinaryValueRoutine(node.ind);
