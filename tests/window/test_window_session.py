@@ -1,6 +1,7 @@
 """Window sessions: games run in a real window on an X server (Xvfb), with
 input posted through the server (xdotool) and the window read back from the
 server (xwd). Run by run.sh, which starts the server and sets DISPLAY."""
+import contextlib
 import os
 import struct
 import subprocess
@@ -217,6 +218,25 @@ class Session:
             self.proc.wait()
 
 
+@contextlib.contextmanager
+def dialog_session(step, marker, own_settings=False):
+    """Runs a game whose object has the step event step until it prints
+    marker (its dialog is up), makes the window active and yields the session
+    and the window; own_settings gives the game a settings store of its own."""
+    objects = {"obj": {"create": "step_count = 0;", "step": step}}
+    with gamekit.Project(scene_project(objects)) as project:
+        env = {"XDG_CONFIG_HOME": os.path.join(project.dir, "config")} if own_settings else None
+        session = Session(project, env=env)
+        try:
+            session.wait_for(marker)
+            window = window_id()
+            time.sleep(0.5)
+            xdotool("windowactivate", "--sync", window)
+            yield session, window
+        finally:
+            session.kill()
+
+
 class WindowSession(unittest.TestCase):
     def test_scene_draws_takes_input_and_closes(self):
         objects = {"obj": {"create": "step_count = 0;", "step": SCENE_STEP, "draw": SCENE_DRAW}}
@@ -292,65 +312,37 @@ class WindowSession(unittest.TestCase):
                 session.kill()
 
     def test_message_and_question_answered_with_enter(self):
-        objects = {"obj": {"create": "step_count = 0;", "step": MESSAGE_STEP}}
-        with gamekit.Project(scene_project(objects)) as project:
-            session = Session(project)
-            try:
-                session.wait_for("asking")
-                window = window_id()
-                time.sleep(0.5)
-                xdotool("windowactivate", "--sync", window)
-                xdotool("key", "--window", window, "Return")
-                session.wait_for("answered message")
-                time.sleep(0.5)
-                xdotool("key", "--window", window, "Return")
-                self.assertEqual(session.wait_for("question"), "question 1")
-                code, err = session.finish()
-                self.assertEqual(code, 0, err)
-            finally:
-                session.kill()
+        with dialog_session(MESSAGE_STEP, "asking") as (session, window):
+            xdotool("key", "--window", window, "Return")
+            session.wait_for("answered message")
+            time.sleep(0.5)
+            xdotool("key", "--window", window, "Return")
+            self.assertEqual(session.wait_for("question"), "question 1")
+            code, err = session.finish()
+            self.assertEqual(code, 0, err)
 
     def test_translucent_message_is_blended_with_the_game_frame(self):
         step = MESSAGE_STEP.replace('show_message("Press Enter");',
                                     'message_alpha(0.5); show_message("Press Enter");')
-        objects = {"obj": {"create": "step_count = 0;", "step": step}}
-        with gamekit.Project(scene_project(objects)) as project:
-            session = Session(project)
-            try:
-                session.wait_for("asking")
-                window = window_id()
-                time.sleep(0.5)
-                xdotool("windowactivate", "--sync", window)
-                width, height, pixel = grab_visible()
-                # Half of the box's face (240, 240, 240) over the room colour.
-                blend = (120, 128, 152)
-                found = any(near(pixel(x, y), blend, 8) for y in range(0, height, 2)
-                            for x in range(0, width, 2))
-                self.assertTrue(found, "no blended pixel")
-                # The game's last frame stays visible around the box.
-                self.assertTrue(near(pixel(4, 4), (0, 0x10, 0x40)), pixel(4, 4))
-            finally:
-                session.kill()
+        with dialog_session(step, "asking") as (session, window):
+            width, height, pixel = grab_visible()
+            # Half of the box's face (240, 240, 240) over the room colour.
+            blend = (120, 128, 152)
+            found = any(near(pixel(x, y), blend, 8) for y in range(0, height, 2)
+                        for x in range(0, width, 2))
+            self.assertTrue(found, "no blended pixel")
+            # The game's last frame stays visible around the box.
+            self.assertTrue(near(pixel(4, 4), (0, 0x10, 0x40)), pixel(4, 4))
 
     def test_highscore_window_takes_a_typed_name(self):
-        objects = {"obj": {"create": "step_count = 0;", "step": SCORE_STEP}}
-        with gamekit.Project(scene_project(objects)) as project:
-            env = {"XDG_CONFIG_HOME": os.path.join(project.dir, "config")}
-            session = Session(project, env=env)
-            try:
-                session.wait_for("scoring")
-                window = window_id()
-                time.sleep(0.5)
-                xdotool("windowactivate", "--sync", window)
-                xdotool("type", "--window", window, "Zed")
-                xdotool("key", "--window", window, "BackSpace")
-                xdotool("type", "--window", window, "e")
-                xdotool("key", "--window", window, "Return")
-                self.assertEqual(session.wait_for("named"), "named Zee 500")
-                code, err = session.finish()
-                self.assertEqual(code, 0, err)
-            finally:
-                session.kill()
+        with dialog_session(SCORE_STEP, "scoring", own_settings=True) as (session, window):
+            xdotool("type", "--window", window, "Zed")
+            xdotool("key", "--window", window, "BackSpace")
+            xdotool("type", "--window", window, "e")
+            xdotool("key", "--window", window, "Return")
+            self.assertEqual(session.wait_for("named"), "named Zee 500")
+            code, err = session.finish()
+            self.assertEqual(code, 0, err)
 
     def test_video_and_splash_in_its_own_window(self):
         objects = {"obj": {"create": "step_count = 0;", "step": VIDEO_STEP, "draw": SCENE_DRAW}}
