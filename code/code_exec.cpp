@@ -1023,10 +1023,6 @@ namespace {
   error.text = "In script " + name + ":\r" + error.text;
 }
 
-}  // namespace
-
-namespace {
-
 // The compiled code of an existing script and its name (Code_CompileScriptCode
 // on the first call).
 [[gnu::always_inline]] inline const CCode* ScriptCode(int index, const std::string** name) {
